@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the demo and the tests need.
+# Idempotent: packages already present are left alone.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake pkg-config clang libclang-rt-14-dev
+  # platform layer
+  libsdl2-dev libfltk1.3-dev libfreetype-dev libfontconfig-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev
+  fonts-dejavu-core fonts-dejavu-extra
+  # tests: headless display, driving windows, foreign files, sound checks
+  libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3-pil
+  openmpt123 sox
+  # benchmark peers
+  libstb-dev libftgl-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+echo "installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
