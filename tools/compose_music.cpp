@@ -127,12 +127,17 @@ std::vector<double> LowPass(std::vector<double> w, double coefficient) {
   return w;
 }
 
+// Band-limited hiss for the snare and the clap.
+std::vector<double> Hiss(int n, double highPass, double lowPass) {
+  Noise noise;
+  std::vector<double> hiss(static_cast<size_t>(n));
+  for (double& v : hiss) v = noise.Next();
+  return LowPass(HighPass(hiss, highPass), lowPass);
+}
+
 itwriter::Sample MakeSnare() {
   const int n = kDrumRateHz * 3 / 10;
-  Noise noise;
-  std::vector<double> hiss(n);
-  for (double& v : hiss) v = noise.Next();
-  hiss = LowPass(HighPass(hiss, 0.85), 0.5);
+  const std::vector<double> hiss = Hiss(n, 0.85, 0.5);
   std::vector<double> w(n);
   double phase = 0;
   for (int i = 0; i < n; ++i) {
@@ -145,10 +150,7 @@ itwriter::Sample MakeSnare() {
 
 itwriter::Sample MakeClap() {
   const int n = kDrumRateHz * 3 / 10;
-  Noise noise;
-  std::vector<double> hiss(n);
-  for (double& v : hiss) v = noise.Next();
-  hiss = LowPass(HighPass(hiss, 0.7), 0.35);
+  const std::vector<double> hiss = Hiss(n, 0.7, 0.35);
   std::vector<double> w(n);
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kDrumRateHz;
