@@ -142,7 +142,9 @@ void OpenMptMusicPlayer::MixForOutput(float* out, int frames, std::int64_t nowNs
         const int slice = std::min(kOrderSliceFrames, frames - done);
         const auto got = static_cast<int>(song->module->read_interleaved_stereo(
             mixRate_, static_cast<std::size_t>(slice), out + kChannels * done));
-        if (got > 0) {
+        // A short read is the end of the song, where the decoder already
+        // reports the order it would restart from: not an order heard.
+        if (got == slice) {
           const int order = song->module->get_current_order();
           if (order != song->mixedOrder && changeCount < kMaxChangesPerBuffer) {
             changes[changeCount++] = OrderChange{mixedFrames_ + done, order};
@@ -186,6 +188,8 @@ ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) {
   try {
     std::ostream discard(nullptr);  // failures are silent: no log on stderr
     auto decoded = std::make_unique<openmpt::module>(data, discard);
+    // At the end: silence, no fade-out that would already report order 0.
+    decoded->ctl_set_text("play.at_end", "stop");
     modules_.push_back(std::make_unique<MusicModule>(std::move(decoded)));
     return modules_.back().get();
   } catch (...) {
