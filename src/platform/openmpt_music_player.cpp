@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <ostream>
 
 namespace platform {
@@ -40,9 +40,11 @@ class MusicModule {
   explicit MusicModule(std::unique_ptr<openmpt::module> decoded) : module(std::move(decoded)) {}
 
   std::unique_ptr<openmpt::module> module;
-  int mixedOrder = 0;   // audio thread, while playing
-  bool ended = false;   // audio thread, while playing
-  int stoppedOrder = 0; // window thread: the order answered while not playing
+  // Mixing state, touched only under the player's mixMutex_.
+  int mixedOrder = 0;
+  bool ended = false;
+  // Window thread only: the order answered while not playing.
+  int stoppedOrder = 0;
 };
 
 OpenMptMusicPlayer::OpenMptMusicPlayer() = default;
