@@ -162,8 +162,6 @@ TEST_F(OutlineFontTest, MetricsAreFreeTypesOwnNumbersInEmUnitsAndZeroWithoutAGly
     EXPECT_EQ(got.gmfCellIncX, 0.0f);
     EXPECT_EQ(got.gmfBlackBoxX, 0.0f);
     EXPECT_EQ(got.gmfBlackBoxY, 0.0f);
-    GLint depth = -1;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     const Feedback f = CaptureFeedback([&] { glCallList(base + code); }, kFeedbackScale);
     EXPECT_TRUE(f.polygons.empty());
   }
@@ -186,6 +184,31 @@ TEST_F(OutlineFontTest, CodesBeyondASingleByteGetEmptyListsAndZeroMetrics) {
   EXPECT_EQ(built[3].gmfCellIncX, 0.0f);
   EXPECT_TRUE(glIsList(base + 3));
   glDeleteLists(base, 4);
+}
+
+TEST_F(OutlineFontTest, ASyntheticSlantIsAppliedToOutlinesAndMeasuredAsDrawn) {
+  // What fontconfig asks for when a family has no italic face of its own.
+  platform::FontMatch upright, slanted;
+  upright.file = slanted.file = kDejaVuSans;
+  slanted.matrix[1] = 0.2;  // x += 0.2 y
+  const auto plain = platform::OutlineFace::Open(upright);
+  const auto sheared = platform::OutlineFace::Open(slanted);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(sheared, nullptr);
+  const GLuint base = glGenLists(2);
+  GlyphMetrics a, b;
+  plain->BuildGlyphs('l', 1, base, 0.0f, 0.1f, platform::OutlineFormat::Polygons, &a);
+  sheared->BuildGlyphs('l', 1, base + 1, 0.0f, 0.1f, platform::OutlineFormat::Polygons, &b);
+  EXPECT_NEAR(b.gmfBlackBoxX, a.gmfBlackBoxX + 0.2f * a.gmfBlackBoxY, 2e-3);
+  EXPECT_FLOAT_EQ(b.gmfBlackBoxY, a.gmfBlackBoxY);
+  EXPECT_FLOAT_EQ(b.gmfCellIncX, a.gmfCellIncX);
+  // The drawn ink leans the same way.
+  double topRight = -1.0;
+  for (const auto& p : CaptureFeedback([&] { glCallList(base + 1); }, kFeedbackScale).polygons)
+    for (const auto& v : p)
+      if (v.y > b.gmfptGlyphOrigin.y - 0.01) topRight = std::max(topRight, v.x);
+  EXPECT_NEAR(topRight, b.gmfptGlyphOrigin.x + b.gmfBlackBoxX, 2e-3);
+  glDeleteLists(base, 2);
 }
 
 // -------------------------------------------------------------- geometry
