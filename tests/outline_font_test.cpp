@@ -281,7 +281,7 @@ TEST_F(OutlineFontTest, LineOutlinesDrawLinesOnly) {
   const Feedback f = CaptureFeedback([&] { lines.DrawCentered("Bo"); }, kFeedbackScale);
   EXPECT_TRUE(f.polygons.empty());
   EXPECT_GT(f.lineSegments, 20);
-  EXPECT_FLOAT_EQ(lines.metrics['B'].gmfCellIncX, font_->metrics['B'].gmfCellIncX);
+  EXPECT_FLOAT_EQ(lines.metrics[int{'B'}].gmfCellIncX, font_->metrics[int{'B'}].gmfCellIncX);
 }
 
 TEST_F(OutlineFontTest, BoldAsksForTheHeavierFace) {
@@ -289,7 +289,7 @@ TEST_F(OutlineFontTest, BoldAsksForTheHeavierFace) {
   OutlineFont bold(nullptr, "DejaVu Sans", true, false, true, 0.0f, 0.1f, 128, 0);
   ASSERT_NE(regular.metrics, nullptr);
   ASSERT_NE(bold.metrics, nullptr);
-  EXPECT_GT(bold.metrics['A'].gmfCellIncX, regular.metrics['A'].gmfCellIncX);
+  EXPECT_GT(bold.metrics[int{'A'}].gmfCellIncX, regular.metrics[int{'A'}].gmfCellIncX);
 }
 
 // ------------------------------------------------------------ centring
@@ -357,7 +357,7 @@ TEST_F(OutlineFontTest, TheDemoLineDrawsEveryGlyphItsBytesNameWithTheSlashedO) {
   EXPECT_EQ(line.polygons.size(), expected);
   // The slashed o is its own glyph: its slash reaches past the plain o.
   EXPECT_FALSE(CaptureList(0xF8).polygons.empty());
-  EXPECT_GT(font_->metrics[0xF8].gmfBlackBoxY, font_->metrics['o'].gmfBlackBoxY + 0.05f);
+  EXPECT_GT(font_->metrics[0xF8].gmfBlackBoxY, font_->metrics[int{'o'}].gmfBlackBoxY + 0.05f);
   // Centred: the drawn ink straddles the origin in x.
   double minX = 1e9, maxX = -1e9;
   for (const auto& p : line.polygons)
