@@ -64,14 +64,15 @@ long CountTriangles(void (*draw)(void*), void* context) {
   return static_cast<long>(count);
 }
 
-// Triangles of immediate-mode drawing, read back with feedback mode.
-long FeedbackTriangles(void (*draw)(void*), void* context, double scale) {
+// Triangles of immediate-mode drawing, read back with feedback mode; those
+// of the side walls (not flat in z) are added to *walls.
+long FeedbackTriangles(void (*draw)(void*), void* context, double scale, long* walls) {
   static std::vector<GLfloat> buffer(kFeedbackFloats);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glScaled(scale, scale, 1.0);
+  glScaled(scale, scale, scale);  // FTGL's depth is in pixels too
   glDisable(GL_CULL_FACE);
   glFeedbackBuffer(kFeedbackFloats, GL_3D, buffer.data());
   glRenderMode(GL_FEEDBACK);
@@ -83,6 +84,9 @@ long FeedbackTriangles(void (*draw)(void*), void* context, double scale) {
     if (token == GL_POLYGON_TOKEN) {
       const auto n = static_cast<GLint>(buffer[i++]);
       triangles += n - 2;
+      bool flat = true;
+      for (GLint k = 1; k < n; ++k) flat = flat && buffer[i + 3 * k + 2] == buffer[i + 2];
+      if (!flat) *walls += n - 2;
       i += 3 * n;
     } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
       i += 6;
@@ -257,7 +261,7 @@ int main() {
   immediate.FaceSize(kFtglEmPixels);
   immediate.Depth(kExtrusion * kFtglEmPixels);
   immediate.UseDisplayList(false);
-  long ftglTriangles = 0;
+  long ftglTriangles = 0, ftglWalls = 0;
   for (wchar_t c : codes) {
     struct Call {
       FTExtrudeFont* font;
@@ -268,7 +272,7 @@ int main() {
           auto* call = static_cast<Call*>(p);
           call->font->Render(call->text);
         },
-        &call, 0.2 / kFtglEmPixels);
+        &call, 0.2 / kFtglEmPixels, &ftglWalls);
   }
 
   const CurveCensus census = TakeCensus(match->file);
@@ -279,14 +283,20 @@ int main() {
   std::printf("triangles: FTGL %ld, ours at the default deviation %.4f em %ld\n", ftglTriangles,
               platform::kDefaultDeviationEm, defaultTriangles);
 
-  for (int steps : {4, 5, 6, 8}) {
-    // The chord error FTGL leaves when it cuts each curve into `steps`.
-    const double error = std::max(census.largestConicBend / (4.0 * steps * steps),
-                                  3.0 * census.largestCubicBend / (4.0 * steps * steps));
+  // Two wall triangles per edge: edges = lines + steps x curves.
+  const long curves = census.conics + census.cubics;
+  const long steps = curves > 0 ? std::lround((ftglWalls / 2.0 - census.lines) / curves) : 0;
+  std::printf("FTGL cuts each curve into %ld steps (from its %ld wall triangles)\n", steps, ftglWalls);
+  if (steps > 0) {
+    // The largest chord error that leaves on this face.
+    const double s2 = static_cast<double>(steps * steps);
+    const double error = std::max(census.largestConicBend / (4.0 * s2),
+                                  3.0 * census.largestCubicBend / (4.0 * s2));
     OutlineFont same(nullptr, "Impact", false, true, true, static_cast<float>(error), kExtrusion,
                      kGlyphCount, 0);
-    std::printf("  at FTGL's error with %d steps per curve (%.5f em): ours %ld triangles\n", steps,
-                error, OurTriangles(same));
+    const long equal = OurTriangles(same);
+    std::printf("at FTGL's largest chord error (%.5f em): ours %ld triangles, FTGL %ld (%.2f)\n",
+                error, equal, ftglTriangles, static_cast<double>(equal) / ftglTriangles);
   }
 
   // Drawing: the nine lines in the demo's lit, blended state.
