@@ -8,7 +8,8 @@ constexpr GLsizei kFeedbackFloats = 1 << 23;
 }  // namespace
 
 Feedback CaptureFeedback(const std::function<void()>& draw, double scale) {
-  std::vector<GLfloat> buffer(kFeedbackFloats);
+  // Allocated once: zeroing 32 MB per capture would dominate the tests.
+  static std::vector<GLfloat> buffer(kFeedbackFloats);
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT);
