@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of this thread: building display lists runs on the calling
+// thread, and this clock does not count the time other programs on a busy
+// machine take from it.
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -218,25 +228,25 @@ int main() {
   // on its own.
   const std::wstring codes = AllCodes();
   auto buildOurs = [] {
-    const auto start = Clock::now();
+    const double start = ThreadMilliseconds();
     OutlineFont font(nullptr, "Impact", false, true, true, 0.0f, kExtrusion, kGlyphCount, 0);
     glFinish();
-    return MillisecondsSince(start);
+    return ThreadMilliseconds() - start;
   };
   auto buildFtgl = [&] {
-    const auto start = Clock::now();
+    const double start = ThreadMilliseconds();
     FTExtrudeFont font(match->file.c_str());
     font.FaceSize(kFtglEmPixels);
     font.Depth(kExtrusion * kFtglEmPixels);
     font.UseDisplayList(true);
     font.Advance(codes.c_str());  // makes every glyph, list and all
     glFinish();
-    return MillisecondsSince(start);
+    return ThreadMilliseconds() - start;
   };
   auto lookUp = [] {
-    const auto start = Clock::now();
+    const double start = ThreadMilliseconds();
     platform::FindFont("Impact", platform::kFontWeightNormal, true);
-    return MillisecondsSince(start);
+    return ThreadMilliseconds() - start;
   };
   const double oursCold = buildOurs();
   const double ftglCold = buildFtgl();
@@ -247,6 +257,7 @@ int main() {
     lookups.push_back(lookUp());
   }
   const double oursMs = Median(ours), ftglMs = Median(ftgl), lookupMs = Median(lookups);
+  std::printf("CPU time of the building thread\n");
   std::printf("first build: ours %.1f ms, FTGL %.1f ms\n", oursCold, ftglCold);
   std::printf("build 255 glyphs, median of %d: ours %.1f ms (font lookup %.1f ms of it), "
               "FTGL %.1f ms\n", kRuns, oursMs, lookupMs, ftglMs);
