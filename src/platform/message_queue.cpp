@@ -67,10 +67,12 @@ void Translate(const SDL_Event& event) {
 }
 
 // Turns the desktop's pending events, and a shutdown signal, into messages.
+// Posted messages come before the desktop's input, so the desktop is asked
+// only once they are used up: once per frame in the frame loop.
 void Pump() {
   if (TakeShutdownSignal() != 0)
     for (Window* window : AllWindows()) PostMessage(window, MessageId::Close, 0, 0);
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (!Queue().empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Translate(event);
 }
