@@ -6,8 +6,10 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "frame/entry_point.h"
 #include "frame/gl_window.h"
@@ -18,7 +20,8 @@ namespace {
 
 constexpr int kWidth = 640;                        // pixels
 constexpr int kHeight = 480;
-constexpr std::chrono::milliseconds kRunTime{3000};
+constexpr std::chrono::milliseconds kRunTime{1000};
+constexpr int kRounds = 5;  // the three loops take turns, so a busy machine slows all alike
 
 using Clock = std::chrono::steady_clock;
 
@@ -76,15 +79,32 @@ double FrameLoopFramesPerSecond(const char* title, bool clearOnly) {
   const Clock::time_point start = window->start;
   RunApplication(window);
   const double elapsed = Seconds(Clock::now() - start);
-  return platform::PresentedFrames(handle) / elapsed;
+  const double fps = platform::PresentedFrames(handle) / elapsed;
+  platform::DiscardWindow(handle);
+  platform::UnregisterWindowClass(title);
+  platform::ClearMessageQueue();
+  return fps;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main() {
-  const double bare = BareSdlFramesPerSecond();
-  const double scene = FrameLoopFramesPerSecond("Frame loop, default scene", false);
-  const double clearOnly = FrameLoopFramesPerSecond("Frame loop, clear only", true);
+  std::vector<double> bareRuns, sceneRuns, clearRuns;
+  for (int round = 0; round < kRounds; ++round) {
+    bareRuns.push_back(BareSdlFramesPerSecond());
+    sceneRuns.push_back(FrameLoopFramesPerSecond("Frame loop, default scene", false));
+    clearRuns.push_back(FrameLoopFramesPerSecond("Frame loop, clear only", true));
+  }
+  const double bare = Median(bareRuns);
+  const double scene = Median(sceneRuns);
+  const double clearOnly = Median(clearRuns);
+  std::printf("medians of %d interleaved runs of %lld ms each\n", kRounds,
+              static_cast<long long>(kRunTime.count()));
   std::printf("bare SDL loop, clear + swap, %dx%d: %8.1f frames/s\n", kWidth, kHeight, bare);
   std::printf("frame loop, default scene:          %8.1f frames/s  ratio %.3f (goal >= 0.95)\n", scene,
               scene / bare);
