@@ -232,9 +232,12 @@ Picture Plasma() {
       const double u = kTau * x / kSize, v = kTau * y / kSize;
       const double value = std::sin(2 * u) + std::sin(3 * v + std::sin(u)) + std::sin(u + 2 * v) +
                            std::sin(std::sin(2 * v) * 2 + 3 * u);
-      const double phase = value * 0.8;
-      Rgb c{Clamp(128 + 127 * std::sin(phase)), Clamp(128 + 127 * std::sin(phase + kTau / 3)),
-            Clamp(128 + 127 * std::sin(phase + 2 * kTau / 3))};
+      // Through a cyclic palette: violet, magenta, orange, pale gold, teal.
+      const Rgb stops[] = {{45, 15, 90}, {190, 45, 140}, {250, 140, 60}, {255, 232, 160}, {35, 150, 165}, {45, 15, 90}};
+      double t = value / 4.0 * 1.5;
+      t = (t - std::floor(t)) * 5.0;
+      const int k = static_cast<int>(t);
+      const Rgb c = Mix(stops[k], stops[k + 1], t - k);
       p[y * kSize + x] = Scale(c, FrameLight(x, y));
     }
   return p;
