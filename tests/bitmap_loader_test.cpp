@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -330,6 +334,33 @@ TEST_F(BitmapLoader, FailedLoadsLeaveNothingAllocated) {
   const std::size_t before = *testbmp::LiveHeapBytes();
   loadAll();
   EXPECT_EQ(*testbmp::LiveHeapBytes(), before);
+}
+
+// A picture the loader accepts but whose rows the heap cannot give: an
+// 8192 x 8192 run-length file of a few bytes needs 192 MiB, loaded in a
+// child process whose address space is capped below that.
+TEST_F(BitmapLoader, RowsTheHeapCannotGiveAreOutOfMemory) {
+  if (testbmp::LiveHeapBytes()) GTEST_SKIP() << "the sanitizers reserve more address space than the cap";
+  const std::string file = dir.Write(
+      "big.bmp", Cat({InfoHeader(8192, 8192, 8, kRle8, 1), InfoColors(Ramp(1)), Bytes{0, 1}}));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit cap{};
+    getrlimit(RLIMIT_AS, &cap);
+    constexpr rlim_t kCapBytes = rlim_t{160} << 20;
+    cap.rlim_cur = kCapBytes;
+    setrlimit(RLIMIT_AS, &cap);
+    platform::ScriptedServices boxes;
+    platform::ScopedServices boxesScope(boxes);
+    const bool refused = LoadBitmapImage(file.c_str()) == nullptr;
+    const bool told = boxes.shown.size() == 1 && boxes.shown[0].text == "Out of memory.";
+    _exit(refused && told ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ constexpr char kCaption[] = "Error";
 }  // namespace
 
 RgbImage* LoadBitmapImage(const char* name) {
+  if (name == nullptr) name = "";
   {
     platform::ReadOnlyFile file;
     if (file.Open(name)) return DecodeBitmapImage(file.Data(), file.Size());

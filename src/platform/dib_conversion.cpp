@@ -1,5 +1,6 @@
 #include "platform/dib_conversion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,19 +19,29 @@ std::int64_t PaddedRowBytes(std::int64_t width, std::int64_t bitsPerPixel) {
   return (bits + kRowAlignmentBytes * 8 - 1) / (kRowAlignmentBytes * 8) * kRowAlignmentBytes;
 }
 
-// Blue, green, red of every palette entry, and how many entries there are.
+// Blue, green, red of every palette entry in the low three bytes of a
+// word (then a pixel is one 4-byte store, the next pixel overwriting the
+// fourth byte), and how many entries there are.
 struct Palette {
-  std::uint8_t bgr[256][3];
+  std::uint8_t bgr0[256][4];
   std::uint32_t count;
 };
 
 void FillPalette(const DibFormat& format, Palette& palette) {
   palette.count = format.colorCount < 256 ? format.colorCount : 256;
   for (std::uint32_t i = 0; i < palette.count; ++i) {
-    palette.bgr[i][0] = format.colors[i].blue;
-    palette.bgr[i][1] = format.colors[i].green;
-    palette.bgr[i][2] = format.colors[i].red;
+    palette.bgr0[i][0] = format.colors[i].blue;
+    palette.bgr0[i][1] = format.colors[i].green;
+    palette.bgr0[i][2] = format.colors[i].red;
+    palette.bgr0[i][3] = 0;
   }
+}
+
+// Writes count pixels of one palette entry; the last one with 3 bytes only,
+// so nothing past the pixels is touched.
+void FillPixels(std::uint8_t* out, const std::uint8_t* bgr0, std::int64_t count) {
+  for (std::int64_t i = 1; i < count; ++i, out += kBytesPerTargetPixel) std::memcpy(out, bgr0, 4);
+  if (count > 0) std::memcpy(out, bgr0, kBytesPerTargetPixel);
 }
 
 // One channel of a bit-field pixel: where it sits and how to widen it to 8 bits.
@@ -113,6 +124,7 @@ class Converter {
     if (!HasRows(depth)) return false;
     Palette palette;
     FillPalette(format_, palette);
+    if (depth == 8) return Indexed8(palette);
     const int perByte = 8 / depth;
     const unsigned valueMask = (1u << depth) - 1;
     for (std::int64_t y = 0; y < rows_; ++y) {
@@ -122,9 +134,24 @@ class Converter {
         const int slot = static_cast<int>(x % perByte);
         const unsigned index = (in[x / perByte] >> (8 - depth * (slot + 1))) & valueMask;
         if (index >= palette.count) return false;
-        std::memcpy(out, palette.bgr[index], kBytesPerTargetPixel);
+        std::memcpy(out, palette.bgr0[index], kBytesPerTargetPixel);
         out += kBytesPerTargetPixel;
       }
+    }
+    return true;
+  }
+
+  // The common paletted case, kept lean: one load and one store a pixel.
+  bool Indexed8(const Palette& palette) {
+    for (std::int64_t y = 0; y < rows_; ++y) {
+      const std::uint8_t* in = SourceRow(y);
+      std::uint8_t* out = TargetRow(y);
+      if (palette.count < 256)
+        for (std::int64_t x = 0; x < width_; ++x)
+          if (in[x] >= palette.count) return false;
+      for (std::int64_t x = 0; x + 1 < width_; ++x, out += kBytesPerTargetPixel)
+        std::memcpy(out, palette.bgr0[in[x]], 4);
+      std::memcpy(out, palette.bgr0[in[width_ - 1]], kBytesPerTargetPixel);
     }
     return true;
   }
@@ -174,12 +201,13 @@ class Converter {
   bool RunLength(int depth) {
     Palette palette;
     FillPalette(format_, palette);
+    std::memset(section_.Bits(), 0, section_.Stride() * static_cast<std::size_t>(rows_));
     std::size_t at = 0;
     std::int64_t x = 0;
     std::int64_t y = 0;
     auto put = [&](unsigned index) {
       if (index >= palette.count) return false;
-      if (x < width_) std::memcpy(TargetRow(y) + x * kBytesPerTargetPixel, palette.bgr[index], kBytesPerTargetPixel);
+      if (x < width_) std::memcpy(TargetRow(y) + x * kBytesPerTargetPixel, palette.bgr0[index], kBytesPerTargetPixel);
       ++x;
       return true;
     };
@@ -194,6 +222,13 @@ class Converter {
         if (y >= rows_) return false;
         const unsigned first = depth == 8 ? value : value >> 4;
         const unsigned second = depth == 8 ? value : value & 0x0F;
+        if (first == second) {
+          if (first >= palette.count) return false;
+          const std::int64_t inside = std::min<std::int64_t>(count, std::max<std::int64_t>(width_ - x, 0));
+          FillPixels(TargetRow(y) + x * kBytesPerTargetPixel, palette.bgr0[first], inside);
+          x += count;
+          continue;
+        }
         for (unsigned i = 0; i < count; ++i)
           if (!put(i % 2 == 0 ? first : second)) return false;
         continue;
@@ -251,7 +286,7 @@ std::unique_ptr<DibSection> DibSection::Create(const DibInfoHeader& target) {
   const std::int64_t stride = PaddedRowBytes(target.biWidth, 24);
   std::unique_ptr<DibSection> section(new (std::nothrow) DibSection);
   if (!section) return nullptr;
-  void* bits = std::calloc(static_cast<std::size_t>(rows), static_cast<std::size_t>(stride));
+  void* bits = std::malloc(static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride));
   if (bits == nullptr) return nullptr;
   section->width_ = target.biWidth;
   section->rows_ = static_cast<std::int32_t>(rows);
@@ -261,6 +296,12 @@ std::unique_ptr<DibSection> DibSection::Create(const DibInfoHeader& target) {
 }
 
 DibSection::~DibSection() { std::free(bits_); }
+
+std::uint8_t* DibSection::TakeBits() {
+  std::uint8_t* bits = bits_;
+  bits_ = nullptr;
+  return bits;
+}
 
 int SetDibBits(DibSection& section, const DibFormat& format, const std::uint8_t* bits,
                std::size_t length) {

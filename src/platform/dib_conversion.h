@@ -13,7 +13,7 @@ namespace platform {
 
 class DibSection {
  public:
-  // A zero-filled section of |biHeight| rows of biWidth pixels for a 24-bit
+  // A section of |biHeight| rows of biWidth pixels for a 24-bit
   // uncompressed target header; null when the header describes anything
   // else or the rows cannot be allocated.
   static std::unique_ptr<DibSection> Create(const DibInfoHeader& target);
@@ -27,6 +27,9 @@ class DibSection {
   // Row 0 is the bottom row of the picture.
   const std::uint8_t* Bits() const { return bits_; }
   std::uint8_t* Bits() { return bits_; }
+  // Hands the rows, a block from the general heap, to the caller, who
+  // frees it; the section is empty afterwards.
+  std::uint8_t* TakeBits();
 
  private:
   DibSection() = default;
@@ -43,6 +46,8 @@ class DibSection {
 // encoding or bit depth we do not read, a palette index beyond the colour
 // table, data shorter than its rows, or a run-length stream that leaves the
 // picture or ends before its end-of-bitmap mark and before its last row.
+// Every pixel of the section is written (black where a run-length stream
+// sets none); the padding after each row is left as it was.
 int SetDibBits(DibSection& section, const DibFormat& format, const std::uint8_t* bits,
                std::size_t length);
 

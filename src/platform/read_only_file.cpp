@@ -21,7 +21,8 @@ bool ReadOnlyFile::Open(const char* path) {
     return false;
   }
   const auto size = static_cast<std::size_t>(info.st_size);
-  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+  // Populated up front: the whole file is about to be read once, in order.
+  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
   if (view == MAP_FAILED) {
     Close();
     return false;

@@ -1,0 +1,158 @@
+// Load to packed RGB, 2048 x 2048, for three bitmap variants: our loader
+// against SDL_LoadBMP + conversion to RGB24 and against stb_image, with a
+// memcpy of the output as the floor. Prints median times and ratios.
+
+#include <SDL.h>
+#include <unistd.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/bitmap_loader.h"
+
+namespace {
+
+constexpr int kSide = 2048;  // pixels
+constexpr int kRuns = 15;    // timed runs per measurement; the median is printed
+constexpr std::size_t kOutputBytes = std::size_t{kSide} * kSide * 3;
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put(Bytes& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+Bytes Headers(int bitCount, std::uint32_t compression, std::uint32_t colors, std::uint32_t imageBytes) {
+  Bytes out{'B', 'M'};
+  Put(out, 54 + colors * 4 + imageBytes, 4);
+  Put(out, 0, 4);
+  Put(out, 54 + colors * 4, 4);
+  for (std::uint32_t v : {40u, std::uint32_t{kSide}, std::uint32_t{kSide}}) Put(out, v, 4);
+  Put(out, 1, 2);
+  Put(out, static_cast<std::uint32_t>(bitCount), 2);
+  for (std::uint32_t v : {compression, imageBytes, 2835u, 2835u, colors, 0u}) Put(out, v, 4);
+  for (std::uint32_t i = 0; i < colors; ++i) Put(out, i * 0x010307u & 0xFFFFFF, 4);
+  return out;
+}
+
+// A picture with detail everywhere (no long runs) for the uncompressed
+// variants, and one of horizontal bands (runs of 16 to 64) for RLE8.
+std::uint8_t Index(int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 13 + (x * y >> 5)) & 0xFF); }
+
+Bytes Rgb24() {
+  Bytes file = Headers(24, 0, 0, kOutputBytes);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) file.insert(file.end(), {Index(x, y), Index(y, x), Index(x + y, x)});
+  return file;
+}
+
+Bytes Paletted8() {
+  Bytes file = Headers(8, 0, 256, std::uint32_t{kSide} * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) file.push_back(Index(x, y));
+  return file;
+}
+
+Bytes Rle8() {
+  Bytes stream;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide;) {
+      const int run = std::min(16 + (x * 31 + y * 17) % 49, kSide - x);
+      stream.insert(stream.end(), {static_cast<std::uint8_t>(run), Index(x, y / 8)});
+      x += run;
+    }
+    stream.insert(stream.end(), {0, static_cast<std::uint8_t>(y + 1 == kSide ? 1 : 0)});
+  }
+  Bytes file = Headers(8, 1, 256, static_cast<std::uint32_t>(stream.size()));
+  file.insert(file.end(), stream.begin(), stream.end());
+  return file;
+}
+
+double MedianMs(const std::function<bool()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!work()) return -1;
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+bool Ours(const std::string& file) {
+  RgbImage* image = LoadBitmapImage(file.c_str());
+  ReleaseRgbImage(image);
+  return image != nullptr;
+}
+
+bool Sdl(const std::string& file) {
+  SDL_Surface* surface = SDL_LoadBMP(file.c_str());
+  if (surface == nullptr) return false;
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(surface);
+  SDL_FreeSurface(rgb);
+  return rgb != nullptr;
+}
+
+bool Stb(const std::string& file) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &n, 3);
+  stbi_image_free(pixels);
+  return pixels != nullptr;
+}
+
+std::string Cell(double ms) {
+  char text[32];
+  if (ms < 0) return "unsupported";
+  std::snprintf(text, sizeof text, "%.2f ms", ms);
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  char folder[] = "/tmp/rozeva-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  struct Variant {
+    const char* name;
+    Bytes bytes;
+  } variants[] = {{"24-bit", Rgb24()}, {"8-bit paletted", Paletted8()}, {"RLE8", Rle8()}};
+
+  Bytes source(kOutputBytes, 0x5A);
+  const double floorMs = MedianMs([&] {
+    auto* out = static_cast<std::uint8_t*>(std::malloc(kOutputBytes));
+    std::memcpy(out, source.data(), kOutputBytes);
+    const bool ok = out[kOutputBytes - 1] == 0x5A;
+    std::free(out);
+    return ok;
+  });
+  std::printf("2048 x 2048 to packed RGB, median of %d runs; floor = malloc + memcpy of the %zu-byte output: %.2f ms\n\n",
+              kRuns, kOutputBytes, floorMs);
+  std::printf("%-15s %12s %14s %12s %14s %14s\n", "variant", "ours", "SDL+convert", "stb_image", "ours/faster", "ours/floor");
+  for (const Variant& v : variants) {
+    const std::string file = std::string(folder) + "/bench.bmp";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    std::fwrite(v.bytes.data(), 1, v.bytes.size(), out);
+    std::fclose(out);
+    const double ours = MedianMs([&] { return Ours(file); });
+    const double sdl = MedianMs([&] { return Sdl(file); });
+    const double stb = MedianMs([&] { return Stb(file); });
+    double faster = sdl;
+    if (stb >= 0 && (faster < 0 || stb < faster)) faster = stb;
+    std::printf("%-15s %12s %14s %12s %13.2fx %13.2fx\n", v.name, Cell(ours).c_str(), Cell(sdl).c_str(),
+                Cell(stb).c_str(), ours / faster, ours / floorMs);
+    std::remove(file.c_str());
+  }
+  rmdir(folder);
+  return 0;
+}
