@@ -264,12 +264,14 @@ struct Case {
   int32_t n;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << "order " << c.order << ", tick " << c.tick << ", n " << c.n; }
+
 // Every scene, plus the edge cases of the timeline's arithmetic.
 const Case kCases[] = {
     {"title_first_frame", 0, 123456, 1},
     {"title_zero_up_vector", 0, 20000, 777},
     {"title_up_vector_down", 0, 5500, 12345},
-    {"title_negative_tick", 0, 2147483648u + 4321u, 4321},
+    {"title_negative_tick", 0, 2147493951u, 4321},  // t mod 10000 = -3345: up, where 2147493951 mod 10000 would be down
     {"zoom", 2, 98765, 1234},
     {"tumble", 4, 54321, 5},
     {"napster", 6, 31416, 17},
@@ -289,7 +291,7 @@ const Case kCases[] = {
     {"default_13", 13, 77777, 888},
     {"default_16", 16, 88888, 999},
     {"default_negative_order", -1, 99999, 1000},
-    {"default_negative_tick", 5, 3000000000u, 7},
+    {"default_negative_tick", 5, 4294962296u, 7},  // t = -5000
 };
 
 class SceneTable : public SceneTimeline, public testing::WithParamInterface<Case> {};
