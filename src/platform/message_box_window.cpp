@@ -6,6 +6,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +23,7 @@ constexpr int kButtonWidth = 80;     // pixels
 constexpr int kButtonHeight = 26;    // pixels
 constexpr int kTextSize = 14;        // points
 constexpr int kMinTextWidth = 200;   // pixels
+constexpr int kLabelInset = 8;       // pixels, both sides together
 
 MessageAnswer DefaultAnswer(const MessageBoxRequest& request) {
   return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
@@ -53,11 +55,14 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
     return DefaultAnswer(request);
   }
 
+  fl_open_display();
   fl_font(FL_HELVETICA, kTextSize);
   int textWidth = 0;
   int textHeight = 0;
   fl_measure(request.text.c_str(), textWidth, textHeight, 0);
-  textWidth = std::max(textWidth, kMinTextWidth);
+  // FLTK insets a label a few pixels inside its box; leave room for that so
+  // the measured lines are not wrapped again.
+  textWidth = std::max(textWidth + kLabelInset, kMinTextWidth);
 
   const bool hasIcon = request.icon != MessageIcon::Plain;
   const int textX = kMargin + (hasIcon ? kIconSize + kMargin : 0);
@@ -81,7 +86,7 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
   auto* text = new Fl_Box(textX, kMargin, textWidth, bodyHeight);
   text->copy_label(request.text.c_str());
   text->labelsize(kTextSize);
-  text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+  text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 
   const int buttonY = height - kMargin - kButtonHeight;
   if (request.buttons == MessageButtons::YesNo) {
@@ -97,6 +102,10 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
   window.callback([](Fl_Widget* w, void*) {
     static_cast<Outcome*>(w->user_data())->done = true;
   });
+  // Centred on the screen, as desktop message boxes are.
+  int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
+  Fl::screen_work_area(screenX, screenY, screenW, screenH, 0);
+  window.position(screenX + (screenW - width) / 2, screenY + (screenH - height) / 2);
   window.show();
   while (!outcome.done && window.shown()) Fl::wait();
   window.hide();

@@ -1,6 +1,8 @@
 #pragma once
 // Services for tests: a clock the test sets, message boxes that are recorded
-// and answered from a script instead of waiting for a click.
+// and answered from a script instead of waiting for a click, display modes
+// granted or refused by the script, and a record of what reached the
+// default window procedure.
 
 #include <deque>
 #include <vector>
@@ -14,6 +16,11 @@ class ScriptedServices : public Services {
   std::uint32_t TickCount() override { return tick; }
   MessageAnswer ShowMessage(const MessageBoxRequest& request) override;
   WindowId FocusedWindow() override { return focusedWindow; }
+  DisplayChange ChangeDisplayMode(const DisplayModeRequest& request) override;
+  void RestoreDisplayMode() override { ++restoreCount; }
+  DisplaySize DesktopSize() override { return desktop; }
+  std::int64_t DefaultWindowProc(Window* window, MessageId id, std::uint64_t wParam,
+                                 std::int64_t lParam) override;
 
   std::uint32_t tick = 0;
   WindowId focusedWindow = 0;
@@ -21,6 +28,17 @@ class ScriptedServices : public Services {
   // default answer (OK, or Yes).
   std::deque<MessageAnswer> answers;
   std::vector<MessageBoxRequest> shown;
+  // Also write each box as "caption: text" to standard error, for tests
+  // that watch a process end.
+  bool echoMessages = false;
+
+  // Results of the mode changes in turn; when it runs dry a change succeeds.
+  std::deque<DisplayChange> modeResults;
+  std::vector<DisplayModeRequest> modeRequests;
+  int restoreCount = 0;
+  DisplaySize desktop{1280, 1024};
+
+  std::vector<Message> defaultHandled;
 };
 
 // Installs the services for the lifetime of the scope, then the real ones again.

@@ -1,10 +1,18 @@
 #include "platform/services.h"
 
+#include <cstdlib>
+
 #include "platform/real_services.h"
+#include "platform/shutdown_signals.h"
 
 namespace platform {
 namespace {
+
 Services* installed = nullptr;
+bool modeChanged = false;
+
+void RestoreAtExit() { RestoreDisplayMode(); }
+
 }  // namespace
 
 Services& Current() {
@@ -19,5 +27,24 @@ MessageAnswer ShowMessage(WindowId owner, const std::string& text, const std::st
                           MessageButtons buttons, MessageIcon icon) {
   return Current().ShowMessage(MessageBoxRequest{owner, text, caption, buttons, icon});
 }
+
+DisplayChange ChangeDisplayMode(int width, int height, int bitsPerPixel) {
+  const DisplayChange result = Current().ChangeDisplayMode({width, height, bitsPerPixel});
+  if (result == DisplayChange::Successful) {
+    static const bool registered = std::atexit(RestoreAtExit) == 0;
+    (void)registered;
+    InstallShutdownSignals();
+    modeChanged = true;
+  }
+  return result;
+}
+
+void RestoreDisplayMode() {
+  if (!modeChanged) return;
+  modeChanged = false;
+  Current().RestoreDisplayMode();
+}
+
+bool DisplayModeChanged() { return modeChanged; }
 
 }  // namespace platform
