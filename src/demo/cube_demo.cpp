@@ -4,9 +4,9 @@
 
 #include <new>
 
-namespace {
+#include "frame/entry_point.h"
 
-constexpr const char* kTitle = "Ro Zeva";
+namespace {
 
 constexpr int kMixRateHz = 44100;
 constexpr int kSoftwareChannels = 8;
@@ -52,7 +52,7 @@ constexpr Capability kCapabilities[] = {
 }  // namespace
 
 CubeDemo::CubeDemo(const DisplaySettings& settings)
-    : GlWindow(settings.width, settings.height, kTitle, settings.bitsPerPixel,
+    : GlWindow(settings.width, settings.height, kProgramTitle, settings.bitsPerPixel,
                settings.bitsPerPixel, settings.fullscreen, true),
       frameCounter(0),
       cube(),
