@@ -127,12 +127,17 @@ std::vector<double> LowPass(std::vector<double> w, double coefficient) {
   return w;
 }
 
+// Band-limited hiss for the snare and the clap.
+std::vector<double> Hiss(int n, double highPass, double lowPass) {
+  Noise noise;
+  std::vector<double> hiss(static_cast<size_t>(n));
+  for (double& v : hiss) v = noise.Next();
+  return LowPass(HighPass(hiss, highPass), lowPass);
+}
+
 itwriter::Sample MakeSnare() {
   const int n = kDrumRateHz * 3 / 10;
-  Noise noise;
-  std::vector<double> hiss(n);
-  for (double& v : hiss) v = noise.Next();
-  hiss = LowPass(HighPass(hiss, 0.85), 0.5);
+  const std::vector<double> hiss = Hiss(n, 0.85, 0.5);
   std::vector<double> w(n);
   double phase = 0;
   for (int i = 0; i < n; ++i) {
@@ -145,10 +150,7 @@ itwriter::Sample MakeSnare() {
 
 itwriter::Sample MakeClap() {
   const int n = kDrumRateHz * 3 / 10;
-  Noise noise;
-  std::vector<double> hiss(n);
-  for (double& v : hiss) v = noise.Next();
-  hiss = LowPass(HighPass(hiss, 0.7), 0.35);
+  const std::vector<double> hiss = Hiss(n, 0.7, 0.35);
   std::vector<double> w(n);
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kDrumRateHz;
@@ -548,15 +550,47 @@ Order Verse(const char* melody, int leadVolume, bool buildAtEnd) {
   return o;
 }
 
-Order Drop(const char* melody, int transpose, bool crash = true) {
+// How a drop varies from the plain one.
+struct DropStyle {
+  int transpose = 0;     // of the melody
+  bool crash = true;     // on the downbeat
+  bool fill = false;     // snare fill leading into the next order
+  bool doubled = false;  // the FX channel doubles the lead an octave down instead of echoing it
+  bool openHats = false; // open hats on the offbeats as well
+
+  DropStyle OctaveUp() const { return With(&DropStyle::transpose, 12); }
+  DropStyle NoCrash() const { return With(&DropStyle::crash, false); }
+  DropStyle Fill() const { return With(&DropStyle::fill, true); }
+  DropStyle Doubled() const { return With(&DropStyle::doubled, true); }
+  DropStyle OpenHats() const { return With(&DropStyle::openHats, true); }
+
+ private:
+  template <typename T>
+  DropStyle With(T DropStyle::*field, T value) const {
+    DropStyle copy = *this;
+    copy.*field = value;
+    return copy;
+  }
+};
+const DropStyle kPlain;
+
+Order Drop(const char* melody, DropStyle style) {
   Order o;
   FullBeat(o);
   Pad(o, kMain, 28);
   Bass(o, kMain, BassStyle::Offbeat, 50);
   Arp(o, kMain, 18);
-  o.Line(kLeadCh, kLead, 38, melody, 0, transpose);
-  if (crash) Crash(o);
-  o.Echo(kLeadCh, 3, 35, crash ? kRowsPerBar : 0);
+  o.Line(kLeadCh, kLead, 38, melody, 0, style.transpose);
+  if (style.crash) Crash(o);
+  if (style.doubled) {
+    o.Line(kFxCh, kLead, 26, melody, 0, style.transpose - 12);
+  } else {
+    o.Echo(kLeadCh, 3, 35, style.crash ? kRowsPerBar : 0);
+  }
+  if (style.openHats) {
+    for (int bar = 0; bar < kBarsPerOrder; ++bar) o.Steps(kHatCh, kOpenHat, 20, "..x...x...x...x.", bar * kRowsPerBar);
+  }
+  if (style.fill) o.Steps(kSnareCh, kSnare, 44, "-o-ox-xox", kRowsPerOrder - 9);
   return o;
 }
 
@@ -626,21 +660,21 @@ Order Outro() {  // order 15: its arrival ends the demo; the file rings out
 
 std::vector<Order> Song() {
   std::vector<Order> orders;
-  orders.push_back(Intro());                        // 0  title flies in
-  orders.push_back(FirstDrop());                    // 1  formation
-  orders.push_back(Verse(nullptr, 0, true));        // 2  "p1ks zo blir gal" and cube
-  orders.push_back(Drop(kHook, 0));                 // 3  formation
-  orders.push_back(Verse(kAnswer, 26, true));       // 4  tumbling cube
-  orders.push_back(Drop(kHook, 12));                // 5  formation
-  orders.push_back(Funk());                         // 6  "Napster funk itj!"
-  orders.push_back(Drop(kAnswer, 0));               // 7  formation
-  orders.push_back(Breakdown());                    // 8  spinning cube
-  orders.push_back(Build());                        // 9  formation
-  orders.push_back(Drop(kHook, 0));                 // 10 "Skulle vært på hytten"
-  orders.push_back(Drop(kAnswer, 0, false));        // 11 formation
-  orders.push_back(Drop(kHook, 12));                // 12 credits: code
-  orders.push_back(Verse(kHook, 34, true));         // 13 formation, last build
-  orders.push_back(Drop(kAnswer, 0));               // 14 credits: music
+  orders.push_back(Intro());                                    // 0  title flies in
+  orders.push_back(FirstDrop());                                // 1  formation
+  orders.push_back(Verse(nullptr, 0, true));                    // 2  "p1ks zo blir gal" and cube
+  orders.push_back(Drop(kHook, kPlain));                            // 3  formation
+  orders.push_back(Verse(kAnswer, 26, true));                   // 4  tumbling cube
+  orders.push_back(Drop(kHook, kPlain.OctaveUp().Fill()));  // 5  formation
+  orders.push_back(Funk());                                     // 6  "Napster funk itj!"
+  orders.push_back(Drop(kAnswer, kPlain.Fill()));              // 7  formation
+  orders.push_back(Breakdown());                                // 8  spinning cube
+  orders.push_back(Build());                                    // 9  formation
+  orders.push_back(Drop(kHook, kPlain));                            // 10 "Skulle vært på hytten"
+  orders.push_back(Drop(kAnswer, kPlain.NoCrash().Fill()));  // 11 formation
+  orders.push_back(Drop(kHook, kPlain.OctaveUp().Doubled().OpenHats()));  // 12 credits: code
+  orders.push_back(Verse(kHook, 34, true));                     // 13 formation, last build
+  orders.push_back(Drop(kAnswer, kPlain.Fill().Doubled().OpenHats()));  // 14 credits: music
   orders.push_back(Outro());                        // 15 the end
   return orders;
 }

@@ -1,0 +1,18 @@
+#include "platform/music_player.h"
+
+#include "platform/openmpt_music_player.h"
+
+namespace platform {
+namespace {
+MusicPlayer* installed = nullptr;
+}  // namespace
+
+MusicPlayer& CurrentMusicPlayer() {
+  if (installed != nullptr) return *installed;
+  static OpenMptMusicPlayer real;
+  return real;
+}
+
+void InstallMusicPlayer(MusicPlayer* player) { installed = player; }
+
+}  // namespace platform
