@@ -199,9 +199,10 @@ platform::ScriptedServices* services = nullptr;
 platform::RecordingMusicPlayer* player = nullptr;
 RecordingDemo* demo = nullptr;
 
-class SceneTimeline : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
+// The window lives as long as the process; so does the demo.
+class DemoEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
     // The textures and the module are read from the working directory.
     ASSERT_EQ(chdir(ROZEVA_SOURCE_DIR "/assets"), 0);
     services = new platform::ScriptedServices;
@@ -211,14 +212,18 @@ class SceneTimeline : public testing::Test {
     demo = new RecordingDemo(DisplaySettings{kWidth, kHeight, 24, false});
     demo->Init();
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     delete demo;
     platform::InstallMusicPlayer(nullptr);
     platform::Install(nullptr);
     delete player;
     delete services;
   }
+};
+testing::Environment* const environment = testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
+class SceneTimeline : public testing::Test {
+ protected:
   // Renders one frame at the given order, tick and frame number and returns
   // what it drew. A frame of scene 6 goes first, leaving opaque red as the
   // colour that scenes without a colour of their own carry over.
@@ -347,11 +352,19 @@ TEST_F(SceneTimeline, FirstFrameOfTheTitleHasItsCameraAThousandthToTheRight) {
 }
 
 TEST_F(SceneTimeline, LastOrderPostsOneQuitAndLeavesAClearedFrame) {
+  platform::ClearMessageQueue();
   const std::vector<RecordedDraw> draws = RenderFrame(15, 5000, 42);
   EXPECT_TRUE(draws.empty());
   // The red text of the frame before is gone: the frame was still cleared.
   EXPECT_EQ(LitPixels(), 0);
-  // TODO(queue): count the quit messages posted to the window.
+  int quits = 0;
+  platform::Message message;
+  while (platform::PeekMessage(&message, platform::PeekMode::Remove)) {
+    if (message.id != platform::MessageId::Quit) continue;
+    ++quits;
+    EXPECT_EQ(message.window, demo->windowHandle);
+  }
+  EXPECT_EQ(quits, 1);
 }
 
 TEST_F(SceneTimeline, WithoutAFontTheTextScenesDrawNothing) {
