@@ -29,21 +29,29 @@ xdotool key Return
 
 # The caption shows the frame rate once frames run, right after the music
 # started at the end of the demo's start-up: that is the clock of the scenes.
+# (xdotool cannot read SDL's UTF-8 window names; xwininfo can.)
+caption_has_fps() { xwininfo -root -tree | grep -q '"Ro Zeva : (640x480x16) fps='; }
 for _ in $(seq 1 300); do
-  xdotool search --name 'fps=' >/dev/null 2>&1 && break
-  sleep 0.1
+  caption_has_fps && break
+  sleep 0.05
 done
-xdotool search --name 'fps=' >/dev/null || { echo "the demo never showed a frame rate"; exit 1; }
+caption_has_fps || { echo "the demo never showed a frame rate"; exit 1; }
 start=$(date +%s%3N)
 
 ms_since_start() { echo $(($(date +%s%3N) - start)); }
 
-# Shots in the middle of these orders (the caption appears up to half a
-# second after the first frame, so the middle is 3.5 s in).
-for order in 0 1 4 6 8 10 12 14; do
-  wait_ms=$((order * order_ms + 3500 - $(ms_since_start)))
+# Two shots well inside each of these orders, as a moving camera can leave a
+# line of text edge-on for a moment. (The caption shows up to half a second
+# after the first frame; on SDL's dummy audio driver the music runs up to 2 %
+# slow, so the shots stay clear of the orders' ends.)
+shoot() {  # order, ms into the order, name
+  local wait_ms=$(($1 * order_ms + $2 - $(ms_since_start)))
   if [ "$wait_ms" -gt 0 ]; then sleep "$((wait_ms / 1000)).$(printf %03d $((wait_ms % 1000)))"; fi
-  import -window root "$shots/order-$order.png"
+  import -window root "$shots/$3.png"
+}
+for order in 0 1 4 6 8 10 12 14; do
+  shoot "$order" 2500 "order-$order-a"
+  shoot "$order" 5000 "order-$order-b"
 done
 
 # It ends by itself once order 15 is heard.
@@ -66,4 +74,4 @@ if [ "$ended" -lt $((last_order * order_ms - 1000)) ]; then
   exit 1
 fi
 
-python3 "$src/tests/e2e/scene_colours.py" "$shots"
+/usr/bin/python3 "$src/tests/e2e/scene_colours.py" "$shots"

@@ -1,0 +1,62 @@
+"""Checks that the screenshots of the end-to-end run show each order's scene:
+of the two shots of an order, at least one must match its description.
+
+The scenes differ most in colour: the text scenes are one flat hue on black,
+the untinted cubes show their many-coloured textures, and the cubes of
+scene 8 and of the credits take the tint of the colour set last.
+"""
+import sys
+
+from PIL import Image
+
+LIT = 40  # a channel above this is not background
+
+
+def red(r, g, b): return r > 1.5 * g and r > 1.5 * b
+def grey(r, g, b): return max(r, g, b) - min(r, g, b) < 40
+def cyan(r, g, b): return g >= r and b >= r
+def yellow(r, g, b): return r > 1.5 * b and g > 1.5 * b
+def green(r, g, b): return g > 1.5 * r and g > 1.5 * b
+def bluish(r, g, b): return g > 1.5 * r and b > 1.5 * r
+
+
+# order: (what, lit share of the screen (min, max), [(hue, min share of the lit pixels)])
+EXPECTED = {
+    0: ("grey title text", (0.005, 0.10), [(grey, 0.85)]),
+    1: ("untinted cube formation", (0.10, 1.0), [(red, 0.05), (bluish, 0.05)]),
+    4: ("untinted lone cube", (0.10, 1.0), [(red, 0.05), (bluish, 0.05)]),
+    6: ("red text", (0.005, 0.10), [(red, 0.85)]),
+    8: ("lone cube in the red left by scene 6", (0.10, 1.0), [(red, 0.90)]),
+    10: ("cyan text", (0.005, 0.10), [(cyan, 0.85)]),
+    12: ("yellow credit over a yellow formation", (0.05, 1.0), [(yellow, 0.90)]),
+    14: ("green credit over a green formation", (0.03, 1.0), [(green, 0.90)]),
+}
+
+
+def problems_of(path, low, high, hues):
+    pixels = list(Image.open(path).convert("RGB").getdata())
+    lit = [p for p in pixels if max(p) > LIT]
+    share_lit = len(lit) / len(pixels)
+    problems = []
+    if not low <= share_lit <= high:
+        problems.append(f"lit share {share_lit:.3f} outside {low}..{high}")
+    for hue, least in hues:
+        share = sum(1 for p in lit if hue(*p)) / max(1, len(lit))
+        if share < least:
+            problems.append(f"{hue.__name__} share {share:.2f} below {least}")
+    return problems
+
+
+def main(folder):
+    failures = 0
+    for order, (what, (low, high), hues) in EXPECTED.items():
+        results = [problems_of(f"{folder}/order-{order}-{shot}.png", low, high, hues) for shot in "ab"]
+        ok = any(not problems for problems in results)
+        detail = " | ".join("; ".join(problems) or "ok" for problems in results)
+        print(f"order {order:2d} ({what}): {'ok' if ok else 'NOT SHOWN'} ({detail})")
+        failures += not ok
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
