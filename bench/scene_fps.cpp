@@ -5,7 +5,8 @@
 //
 // Run it in the assets folder on a screen of the size to measure, so that
 // the fullscreen mode is granted:
-//   cd assets && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/scene_fps 1280 1024 [seconds per scene]
+//   cd assets && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/scene_fps 1280 1024 [seconds per
+//   scene]
 
 #include <GL/gl.h>
 
@@ -33,14 +34,17 @@ struct Scene {
 };
 
 constexpr Scene kScenes[] = {
-    {0, "title text"},         {2, "text + lone cube"},   {4, "tumbling cube"},
-    {6, "red text"},           {8, "turntable cube"},     {10, "two text lines"},
-    {12, "credit + formation"}, {14, "credit + formation"}, {1, "default formation"},
+    {0, "title text"},          {2, "text + lone cube"},
+    {4, "tumbling cube"},       {6, "red text"},
+    {8, "turntable cube"},      {10, "two text lines"},
+    {12, "credit + formation"}, {14, "credit + formation"},
+    {1, "default formation"},
 };
 
 void DispatchPending() {
   platform::Message message;
-  while (platform::PeekMessage(&message, platform::PeekMode::Remove)) platform::DispatchMessage(message);
+  while (platform::PeekMessage(&message, platform::PeekMode::Remove))
+    platform::DispatchMessage(message);
 }
 
 // Frames per second of `draw` followed by a buffer swap, over `seconds`.
@@ -76,7 +80,7 @@ int main(int argc, char** argv) {
   services.answers = {platform::MessageAnswer::Yes};
   platform::ScopedServices scopedServices(services);
   platform::RecordingMusicPlayer player(platform::CurrentMusicPlayer());
-  platform::InstallMusicPlayer(&player);
+  platform::ScopedMusicPlayer scopedPlayer(player);
 
   auto* demo = new CubeDemo(DisplaySettings{width, height, 24, true});
   demo->Init();
@@ -101,6 +105,5 @@ int main(int argc, char** argv) {
                 100.0 * fps / bare);
   }
   delete demo;
-  platform::InstallMusicPlayer(nullptr);
   return 0;
 }

@@ -56,7 +56,7 @@ class TimingPlayer : public platform::RecordingMusicPlayer {
 
 int main() {
   TimingPlayer player(platform::CurrentMusicPlayer());
-  platform::InstallMusicPlayer(&player);
+  platform::ScopedMusicPlayer scopedPlayer(player);
 
   const auto ok = Clock::now();
   auto* demo = new CubeDemo(DisplaySettings{});  // the dialog's defaults
@@ -64,7 +64,8 @@ int main() {
   demo->Init();
   const auto initialised = Clock::now();
   platform::Message message;
-  while (platform::PeekMessage(&message, platform::PeekMode::Remove)) platform::DispatchMessage(message);
+  while (platform::PeekMessage(&message, platform::PeekMode::Remove))
+    platform::DispatchMessage(message);
   demo->Render();
   platform::SwapBuffers(demo->windowHandle);
   const auto firstFrame = Clock::now();
@@ -85,12 +86,13 @@ int main() {
   std::printf("dialog OK to first frame        %8.1f ms\n", Ms(ok, firstFrame));
   std::printf("  window, context, mode          %8.1f ms\n", Ms(ok, constructed) - player.initMs);
   std::printf("  player's sound output         %8.1f ms\n", player.initMs);
-  std::printf("  GL state, textures and font   %8.1f ms  (alone, cached: textures %.1f, font %.1f)\n",
-              beforeMusic, texturesAlone, fontAlone);
-  std::printf("  module load and start         %8.1f ms\n", Ms(player.loadStarted, player.songStarted));
+  std::printf(
+      "  GL state, textures and font   %8.1f ms  (alone, cached: textures %.1f, font %.1f)\n",
+      beforeMusic, texturesAlone, fontAlone);
+  std::printf("  module load and start         %8.1f ms\n",
+              Ms(player.loadStarted, player.songStarted));
   std::printf("  rest of Init                  %8.1f ms\n", Ms(player.songStarted, initialised));
   std::printf("  first frame (render and swap) %8.1f ms\n", Ms(initialised, firstFrame));
   delete demo;
-  platform::InstallMusicPlayer(nullptr);
   return 0;
 }

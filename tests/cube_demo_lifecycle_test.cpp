@@ -55,13 +55,14 @@ TEST(CubeDemoLifecycle, StartsWithItsStateAndMusicAndStopsTheMusicBeforeTheTextu
   platform::ScriptedServices services;
   platform::ScopedServices scopedServices(services);
   platform::RecordingMusicPlayer player(platform::CurrentMusicPlayer());
-  platform::InstallMusicPlayer(&player);
+  platform::ScopedMusicPlayer scopedPlayer(player);
 
   auto* demo = new testing_support::RecordingDemo(DisplaySettings{640, 480, 24, false});
   demo->Init();
 
   EXPECT_TRUE(services.shown.empty());
-  for (const Capability& c : kCapabilities) EXPECT_EQ(glIsEnabled(c.cap) == GL_TRUE, c.on) << c.name;
+  for (const Capability& c : kCapabilities)
+    EXPECT_EQ(glIsEnabled(c.cap) == GL_TRUE, c.on) << c.name;
   GLint cullFace = 0, blendSource = 0, blendDestination = 0;
   glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
   glGetIntegerv(GL_BLEND_SRC, &blendSource);
@@ -100,9 +101,8 @@ TEST(CubeDemoLifecycle, StartsWithItsStateAndMusicAndStopsTheMusicBeforeTheTextu
   player.calls.clear();
   delete demo;
   EXPECT_EQ(player.calls, (std::vector<std::string>{"Close"}));
-  EXPECT_EQ(liveTexturesAtClose, 6);  // the player went first
+  EXPECT_EQ(liveTexturesAtClose, 6);                             // the player went first
   for (GLuint name : textures) EXPECT_FALSE(glIsTexture(name));  // then the cube
-  platform::InstallMusicPlayer(nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(CubeDemoWithoutFiles, ReportsEachTextureInSlotOrderAndRunsTheDefaultScene) 
   services.tick = 5000;
   platform::ScopedServices scopedServices(services);
   platform::RecordingMusicPlayer player(platform::CurrentMusicPlayer());
-  platform::InstallMusicPlayer(&player);
+  platform::ScopedMusicPlayer scopedPlayer(player);
 
   auto* demo = new testing_support::RecordingDemo(DisplaySettings{640, 480, 24, false});
   EXPECT_EQ(player.calls, (std::vector<std::string>{"Init 44100 8 0"}));
@@ -36,7 +36,8 @@ TEST(CubeDemoWithoutFiles, ReportsEachTextureInSlotOrderAndRunsTheDefaultScene) 
   const char* files[] = {"di03.bmp", "de04.bmp", "ze05.bmp", "re07.bmp", "va08.bmp", "du09.bmp"};
   ASSERT_EQ(services.shown.size(), 6u);  // none for the module
   for (int slot = 0; slot < 6; ++slot) {
-    EXPECT_EQ(services.shown[slot].text, std::string("Failed to open DIB file ") + files[slot] + ".\n");
+    EXPECT_EQ(services.shown[slot].text,
+              std::string("Failed to open DIB file ") + files[slot] + ".\n");
     EXPECT_EQ(services.shown[slot].caption, "Error");
     EXPECT_EQ(demo->cube.textures[slot], 0u);
   }
@@ -54,7 +55,6 @@ TEST(CubeDemoWithoutFiles, ReportsEachTextureInSlotOrderAndRunsTheDefaultScene) 
   player.calls.clear();
   delete demo;
   EXPECT_EQ(player.calls, (std::vector<std::string>{"Close"}));
-  platform::InstallMusicPlayer(nullptr);
   rmdir(folder);
 }
 

@@ -74,13 +74,27 @@ Mat Rotate(double degrees, Vec axis) {
   const double len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
   const double x = axis.x / len, y = axis.y / len, z = axis.z / len;
   const double c = std::cos(angle), s = std::sin(angle), d = 1 - c;
-  return {x * x * d + c,     y * x * d + z * s, x * z * d - y * s, 0,
-          x * y * d - z * s, y * y * d + c,     y * z * d + x * s, 0,
-          x * z * d + y * s, y * z * d - x * s, z * z * d + c,     0,
-          0,                 0,                 0,                 1};
+  return {x * x * d + c,
+          y * x * d + z * s,
+          x * z * d - y * s,
+          0,
+          x * y * d - z * s,
+          y * y * d + c,
+          y * z * d + x * s,
+          0,
+          x * z * d + y * s,
+          y * z * d - x * s,
+          z * z * d + c,
+          0,
+          0,
+          0,
+          0,
+          1};
 }
 
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Cross(Vec a, Vec b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // A zero vector stays zero, as GLU leaves it.
 Vec Normalized(Vec v) {
@@ -120,7 +134,8 @@ Mat FormationView(int32_t n) {
 void Formation(const Mat& base, int32_t n, Colour colour, std::vector<Expected>& out) {
   for (double z : {-20.0, 0.0, 20.0}) {
     for (Vec centre : {Vec{0, -20, z}, Vec{0, 380, z}, Vec{20, -40, z}, Vec{-20, -40, z}})
-      out.push_back({false, "", n, base * Translate(centre.x, centre.y, centre.z) * Scale(10), colour});
+      out.push_back(
+          {false, "", n, base * Translate(centre.x, centre.y, centre.z) * Scale(10), colour});
   }
 }
 
@@ -128,8 +143,12 @@ std::vector<Expected> ExpectedDraws(int order, uint32_t tick, int32_t n, Colour 
   const int32_t t = static_cast<int32_t>(tick);
   const double a = 0.005 * t;
   std::vector<Expected> out;
-  const auto text = [&](const char* s, const Mat& m, Colour c) { out.push_back({true, s, 0, m, c}); };
-  const auto cube = [&](int32_t frame, const Mat& m, Colour c) { out.push_back({false, "", frame, m, c}); };
+  const auto text = [&](const char* s, const Mat& m, Colour c) {
+    out.push_back({true, s, 0, m, c});
+  };
+  const auto cube = [&](int32_t frame, const Mat& m, Colour c) {
+    out.push_back({false, "", frame, m, c});
+  };
   switch (order) {
     case 0: {
       const Mat view = LookAt({(n % 10000) * 0.001, 0, 20 + 30 * std::sin(0.002 * n)}, {0, 0, 0},
@@ -151,7 +170,8 @@ std::vector<Expected> ExpectedDraws(int order, uint32_t tick, int32_t n, Colour 
            {255, 255, 255, 255});
       break;
     case 6:
-      text("Napster funk itj!", LookAt({0, 5 * (1 + std::sin(a)), 5}, {0, 0, 0}, {0, 1, 0}) * Scale(2),
+      text("Napster funk itj!",
+           LookAt({0, 5 * (1 + std::sin(a)), 5}, {0, 0, 0}, {0, 1, 0}) * Scale(2),
            {255, 0, 0, 255});
       break;
     case 8: {
@@ -171,7 +191,8 @@ std::vector<Expected> ExpectedDraws(int order, uint32_t tick, int32_t n, Colour 
     case 12:
     case 14: {
       const bool code = order == 12;
-      const double degrees = code ? 0.01 * t : 0.005 * t;  // the music credit turns at half the rate
+      const double degrees =
+          code ? 0.01 * t : 0.005 * t;  // the music credit turns at half the rate
       const Colour c = code ? Colour{255, 255, 0, 127} : Colour{0, 255, 0, 127};
       const Mat turned = LookAt({0, 0, 3}, {0, 0, 0}, {0, 1, 0}) * Rotate(degrees, {0, 0, 1});
       text(code ? "Code: " : "music: ", turned * Translate(0, 1, 0), c);
@@ -245,9 +266,11 @@ testing::AssertionResult SameMatrix(const Mat& expected, const std::array<double
     if (!(std::fabs(expected[i] - actual[i]) <= 2e-5 * (1 + std::fabs(expected[i])))) {
       std::string both;
       for (int k = 0; k < 16; ++k)
-        both += std::to_string(expected[k]) + " / " + std::to_string(actual[k]) + (k % 4 == 3 ? "\n" : ", ");
-      return testing::AssertionFailure() << "element " << i << " differs; expected / actual, by column:\n"
-                                         << both;
+        both += std::to_string(expected[k]) + " / " + std::to_string(actual[k]) +
+                (k % 4 == 3 ? "\n" : ", ");
+      return testing::AssertionFailure()
+             << "element " << i << " differs; expected / actual, by column:\n"
+             << both;
     }
   }
   return testing::AssertionSuccess();
@@ -258,7 +281,8 @@ int LitPixels() {
   std::vector<GLubyte> pixels(kWidth * kHeight * 4);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   int lit = 0;
-  for (std::size_t i = 0; i < pixels.size(); i += 4) lit += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    lit += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
   return lit;
 }
 
@@ -269,14 +293,17 @@ struct Case {
   int32_t n;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << "order " << c.order << ", tick " << c.tick << ", n " << c.n; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "order " << c.order << ", tick " << c.tick << ", n " << c.n;
+}
 
 // Every scene, plus the edge cases of the timeline's arithmetic.
 const Case kCases[] = {
     {"title_first_frame", 0, 123456, 1},
     {"title_zero_up_vector", 0, 20000, 777},
     {"title_up_vector_down", 0, 5500, 12345},
-    {"title_negative_tick", 0, 2147493951u, 4321},  // t mod 10000 = -3345: up, where 2147493951 mod 10000 would be down
+    {"title_negative_tick", 0, 2147493951u,
+     4321},  // t mod 10000 = -3345: up, where 2147493951 mod 10000 would be down
     {"zoom", 2, 98765, 1234},
     {"tumble", 4, 54321, 5},
     {"napster", 6, 31416, 17},
@@ -334,7 +361,8 @@ TEST_P(SceneTable, DrawsTheSceneOfTheOrderWithTheDescribedMatricesAndColours) {
     EXPECT_TRUE(SameMatrix(expected[i].modelview, draws[i].modelview));
     const Colour& col = expected[i].colour;
     const float want[4] = {col.r / 255.0f, col.g / 255.0f, col.b / 255.0f, col.a / 255.0f};
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(draws[i].colour[k], want[k], 1e-6) << "colour channel " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(draws[i].colour[k], want[k], 1e-6) << "colour channel " << k;
   }
 }
 

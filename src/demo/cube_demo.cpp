@@ -39,14 +39,14 @@ struct Capability {
 // Everything a scene relies on, switched in one place and in a fixed order;
 // whatever a driver turns on by default is turned off here.
 constexpr Capability kCapabilities[] = {
-    {GL_ALPHA_TEST, false},      {GL_AUTO_NORMAL, false},      {GL_BLEND, true},
-    {GL_CULL_FACE, true},        {GL_DEPTH_TEST, true},        {GL_DITHER, false},
-    {GL_FOG, false},             {GL_LIGHTING, true},          {GL_LINE_SMOOTH, false},
-    {GL_LINE_STIPPLE, false},    {GL_LOGIC_OP, false},         {GL_NORMALIZE, true},
-    {GL_POINT_SMOOTH, false},    {GL_POLYGON_SMOOTH, false},   {GL_POLYGON_STIPPLE, false},
-    {GL_SCISSOR_TEST, false},    {GL_STENCIL_TEST, false},     {GL_TEXTURE_1D, false},
-    {GL_TEXTURE_2D, true},       {GL_TEXTURE_GEN_Q, false},    {GL_TEXTURE_GEN_R, false},
-    {GL_TEXTURE_GEN_S, false},   {GL_TEXTURE_GEN_T, false},
+    {GL_ALPHA_TEST, false},    {GL_AUTO_NORMAL, false},    {GL_BLEND, true},
+    {GL_CULL_FACE, true},      {GL_DEPTH_TEST, true},      {GL_DITHER, false},
+    {GL_FOG, false},           {GL_LIGHTING, true},        {GL_LINE_SMOOTH, false},
+    {GL_LINE_STIPPLE, false},  {GL_LOGIC_OP, false},       {GL_NORMALIZE, true},
+    {GL_POINT_SMOOTH, false},  {GL_POLYGON_SMOOTH, false}, {GL_POLYGON_STIPPLE, false},
+    {GL_SCISSOR_TEST, false},  {GL_STENCIL_TEST, false},   {GL_TEXTURE_1D, false},
+    {GL_TEXTURE_2D, true},     {GL_TEXTURE_GEN_Q, false},  {GL_TEXTURE_GEN_R, false},
+    {GL_TEXTURE_GEN_S, false}, {GL_TEXTURE_GEN_T, false},
 };
 
 }  // namespace
@@ -95,9 +95,9 @@ void CubeDemo::Init() {
   cube.LoadTextures(kTextureFiles[0], kTextureFiles[1], kTextureFiles[2], kTextureFiles[3],
                     kTextureFiles[4], kTextureFiles[5]);
 
-  font = new (std::nothrow) OutlineFont(windowHandle, kFontFace, kFontBold, kFontItalic,
-                                        kFontSolid, kFontDeviation, kFontExtrusion,
-                                        kFontGlyphCount, kFontFirstGlyph);
+  font = new (std::nothrow)
+      OutlineFont(windowHandle, kFontFace, kFontBold, kFontItalic, kFontSolid, kFontDeviation,
+                  kFontExtrusion, kFontGlyphCount, kFontFirstGlyph);
 
   // Music last, so that loading does not eat into the first order.
   if (module != nullptr) {

@@ -15,15 +15,15 @@
 namespace {
 
 // Rates, as multipliers of t (milliseconds) or n (frames).
-constexpr double kLightRadPerMs = 0.005;         // also the swing of scenes 6, 14 and the default
-constexpr double kSpinDegPerMs = 0.01;           // scenes 4, 10, 12, the default
+constexpr double kLightRadPerMs = 0.005;  // also the swing of scenes 6, 14 and the default
+constexpr double kSpinDegPerMs = 0.01;    // scenes 4, 10, 12, the default
 constexpr double kCubeTumbleDegPerMs = 0.0033333333333333335;  // scene 4, 1/300
-constexpr double kFlyByRadPerFrame = 0.002;      // scene 0 camera depth
-constexpr double kDriftPerFrame = 0.001;         // scene 0 camera x
-constexpr double kRollRadPerMs = 0.0029904306220095694;  // scene 0 up vector, 1/334.4
-constexpr double kZoomRadPerFrame = 0.1;         // scene 2 second view
-constexpr double kBobRadPerFrame = 0.005;        // formation view and scene 8 eye
-constexpr double kTiltRadPerFrame = 0.01;        // formation up vector and scene 8 centre
+constexpr double kFlyByRadPerFrame = 0.002;                    // scene 0 camera depth
+constexpr double kDriftPerFrame = 0.001;                       // scene 0 camera x
+constexpr double kRollRadPerMs = 0.0029904306220095694;        // scene 0 up vector, 1/334.4
+constexpr double kZoomRadPerFrame = 0.1;                       // scene 2 second view
+constexpr double kBobRadPerFrame = 0.005;                      // formation view and scene 8 eye
+constexpr double kTiltRadPerFrame = 0.01;  // formation up vector and scene 8 centre
 
 constexpr double kLightRadius = 10.0;
 constexpr float kLightDepth = 10.0f;  // behind the viewer, in eye space
@@ -46,7 +46,8 @@ constexpr GLubyte kHalf = 127;  // the translucent alpha of the demo
 constexpr const char* kScene0Line = "Big Brother gj\xF8r dype inntrykk";
 constexpr const char* kScene2Line = "p1ks zo blir gal";
 constexpr const char* kScene6Line = "Napster funk itj!";
-constexpr const char* kScene10Lines[2] = {"Skulle v\xE6rt p\xE5 hytten", "Toalettet er bedre der..."};
+constexpr const char* kScene10Lines[2] = {"Skulle v\xE6rt p\xE5 hytten",
+                                          "Toalettet er bedre der..."};
 constexpr const char* kScene12Lines[2] = {"Code: ", "aldrevink"};
 constexpr const char* kScene14Lines[2] = {"music: ", "p1ks zo"};
 
@@ -73,7 +74,7 @@ void Rotate(double degrees, float x, float y, float z) {
 // one; its up vector changes sign, turning the picture over.
 void FormationView(int32_t n) {
   gluLookAt(0.0, 5.0 * (1.0 + std::sin(kBobRadPerFrame * n)), 15.0, 0.0, 0.0, 0.0,
-         std::sin(kTiltRadPerFrame * n), 0.0, 0.0);
+            std::sin(kTiltRadPerFrame * n), 0.0, 0.0);
 }
 
 }  // namespace
@@ -97,14 +98,17 @@ void CubeDemo::Render() {
                             static_cast<float>(kLightRadius * s), kLightDepth, 1.0f};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
 
-  const auto formation = [this, n] {
+  const auto cubeHere = [this, n] {
+    glPushMatrix();
+    glScalef(kCubeScale, kCubeScale, kCubeScale);
+    DrawCube(n);
+    glPopMatrix();
+  };
+  const auto formation = [this, n, &cubeHere] {
     for (float z = kFirstLayerZ; z < kLayersEndZ; z += kLayerStep) {
       glPushMatrix();
       glTranslatef(0.0f, -20.0f, z);
-      glPushMatrix();
-      glScalef(kCubeScale, kCubeScale, kCubeScale);
-      DrawCube(n);
-      glPopMatrix();
+      cubeHere();
       // Translated after the scale: this cube stands 400 units up, at y = 380.
       glPushMatrix();
       glScalef(kCubeScale, kCubeScale, kCubeScale);
@@ -113,20 +117,14 @@ void CubeDemo::Render() {
       glPopMatrix();
       glTranslatef(0.0f, -20.0f, 0.0f);
       glTranslatef(20.0f, 0.0f, 0.0f);
-      glPushMatrix();
-      glScalef(kCubeScale, kCubeScale, kCubeScale);
-      DrawCube(n);
-      glPopMatrix();
+      cubeHere();
       glTranslatef(-40.0f, 0.0f, 0.0f);
-      glPushMatrix();
-      glScalef(kCubeScale, kCubeScale, kCubeScale);
-      DrawCube(n);
-      glPopMatrix();
+      cubeHere();
       glPopMatrix();
     }
   };
-  // Two lines, one above and one below the origin; the matrix stays one
-  // unit down afterwards, which is where the credits' formation stands.
+  // Two lines, one above and one below the origin; the matrix is left one
+  // unit down.
   const auto twoLines = [this](const char* const lines[2]) {
     glTranslatef(0.0f, 1.0f, 0.0f);
     DrawText(lines[0]);
@@ -134,12 +132,25 @@ void CubeDemo::Render() {
     DrawText(lines[1]);
   };
 
+  // A credit: two lines turning about the line of sight, and the formation
+  // standing where the lines left the matrix, in their colour.
+  const auto credits = [&](double degrees, GLubyte red, GLubyte green, GLubyte blue,
+                           const char* const lines[2]) {
+    gluLookAt(0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    Rotate(degrees, 0.0f, 0.0f, 1.0f);
+    glColor4ub(red, green, blue, kHalf);
+    twoLines(lines);
+    FormationView(n);
+    formation();
+  };
+
   switch (order) {
     case kTitleOrder:
       // The up vector is zero whenever t mod 10000 is 0; it is passed on
       // as it is, and GLU then yields a flat matrix for that one frame.
-      gluLookAt((n % kDriftPeriodFrames) * kDriftPerFrame, 0.0, 20.0 + 30.0 * std::sin(kFlyByRadPerFrame * n),
-             0.0, 0.0, 0.0, 0.0, std::sin((t % kRollPeriodMs) * kRollRadPerMs), 0.0);
+      gluLookAt((n % kDriftPeriodFrames) * kDriftPerFrame, 0.0,
+                20.0 + 30.0 * std::sin(kFlyByRadPerFrame * n), 0.0, 0.0, 0.0, 0.0,
+                std::sin((t % kRollPeriodMs) * kRollRadPerMs), 0.0);
       glColor4ub(255, 255, 255, kHalf);
       glScalef(10.0f, 10.0f, 10.0f);
       DrawText(kScene0Line);
@@ -150,8 +161,8 @@ void CubeDemo::Render() {
       glTranslatef(0.0f, 0.0f, 2.0f);
       DrawText(kScene2Line);
       glTranslatef(0.0f, 0.0f, -2.0f);
-      gluLookAt(0.0, 0.0, 10.0 + std::sin(kZoomRadPerFrame * (n % kZoomPeriodFrames)), 0.0, 0.0, 0.0,
-             0.0, 1.0, 0.0);
+      gluLookAt(0.0, 0.0, 10.0 + std::sin(kZoomRadPerFrame * (n % kZoomPeriodFrames)), 0.0, 0.0,
+                0.0, 0.0, 1.0, 0.0);
       glColor4ub(255, 255, 255, kHalf);
       glScalef(5.0f, 5.0f, 5.0f);
       DrawCube(0);
@@ -172,7 +183,7 @@ void CubeDemo::Render() {
       break;
     case kTurntableOrder: {
       gluLookAt(5.0 * (1.0 + std::sin(kBobRadPerFrame * n)), 15.0, 5.0, 0.0, 0.0,
-             std::sin(kTiltRadPerFrame * n), 0.0, 0.0, 1.0);
+                std::sin(kTiltRadPerFrame * n), 0.0, 0.0, 1.0);
       // Whole degrees from a second, unsigned reading of the clock.
       const uint32_t turn = (platform::GetTickCount() >> kTurntableTickShift) % kDegreesPerTurn;
       glRotatef(static_cast<float>(turn), 0.0f, 0.0f, 1.0f);
@@ -187,20 +198,10 @@ void CubeDemo::Render() {
       twoLines(kScene10Lines);
       break;
     case kCodeCreditOrder:
-      gluLookAt(0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-      Rotate(kSpinDegPerMs * t, 0.0f, 0.0f, 1.0f);
-      glColor4ub(255, 255, 0, kHalf);
-      twoLines(kScene12Lines);
-      FormationView(n);
-      formation();
+      credits(kSpinDegPerMs * t, 255, 255, 0, kScene12Lines);
       break;
     case kMusicCreditOrder:
-      gluLookAt(0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-      Rotate(a, 0.0f, 0.0f, 1.0f);  // half the turn rate of the code credit
-      glColor4ub(0, 255, 0, kHalf);
-      twoLines(kScene14Lines);
-      FormationView(n);
-      formation();
+      credits(a, 0, 255, 0, kScene14Lines);  // half the turn rate of the code credit
       break;
     case kEndOrder:
       // Every frame that sees the last order asks once more; the main loop

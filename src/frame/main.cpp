@@ -2,5 +2,6 @@
 #include "frame/entry_point.h"
 
 int main() {
-  return RunEntryPoint([](const DisplaySettings& settings) -> GlWindow* { return new CubeDemo(settings); });
+  return RunEntryPoint(
+      [](const DisplaySettings& settings) -> GlWindow* { return new CubeDemo(settings); });
 }

@@ -14,8 +14,8 @@ namespace testing_support {
 
 struct RecordedDraw {
   bool isText = false;
-  std::string text;   // the bytes handed on to the font
-  int32_t frame = 0;  // the cube's argument
+  std::string text;                    // the bytes handed on to the font
+  int32_t frame = 0;                   // the cube's argument
   std::array<double, 16> modelview{};  // column-major, as GL keeps it
   std::array<float, 4> colour{};       // red, green, blue, alpha in 0..1
 };
