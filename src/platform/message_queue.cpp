@@ -43,7 +43,7 @@ void Translate(const SDL_Event& event) {
           }
           return;
         case SDL_WINDOWEVENT_EXPOSED:
-          PostMessage(window, MessageId::Paint, 0, 0);
+          window->needsPaint = true;
           return;
         case SDL_WINDOWEVENT_CLOSE:
           PostMessage(window, MessageId::Close, 0, 0);
@@ -87,6 +87,12 @@ bool Next(Message* message, bool remove) {
     if (remove) quitPending = false;
     return true;
   }
+  for (Window* window : AllWindows()) {
+    if (!window->needsPaint) continue;
+    *message = Message{window, MessageId::Paint, 0, 0};
+    if (remove) window->needsPaint = false;
+    return true;
+  }
   return false;
 }
 
@@ -125,11 +131,13 @@ std::int64_t DispatchMessage(const Message& message) {
 }
 
 std::int64_t DefWindowProc(Window* window, MessageId id, std::uint64_t wParam, std::int64_t lParam) {
+  if (id == MessageId::Paint && IsLiveWindow(window)) window->needsPaint = false;
   return Current().DefaultWindowProc(window, id, wParam, lParam);
 }
 
 void ClearMessageQueue() {
   Queue().clear();
+  for (Window* window : AllWindows()) window->needsPaint = false;
   quitPending = false;
   quitCode = 0;
 }

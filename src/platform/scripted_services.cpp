@@ -6,7 +6,7 @@ namespace platform {
 
 MessageAnswer ScriptedServices::ShowMessage(const MessageBoxRequest& request) {
   shown.push_back(request);
-  if (echoMessages) std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+  if (echoToStderr) std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
   if (!answers.empty()) {
     MessageAnswer answer = answers.front();
     answers.pop_front();
@@ -21,6 +21,11 @@ DisplayChange ScriptedServices::ChangeDisplayMode(const DisplayModeRequest& requ
   const DisplayChange result = modeResults.front();
   modeResults.pop_front();
   return result;
+}
+
+void ScriptedServices::RestoreDisplayMode() {
+  ++restoreCount;
+  if (echoToStderr) std::fprintf(stderr, "display mode restored\n");
 }
 
 std::int64_t ScriptedServices::DefaultWindowProc(Window* window, MessageId id, std::uint64_t wParam,

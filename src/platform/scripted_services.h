@@ -17,7 +17,7 @@ class ScriptedServices : public Services {
   MessageAnswer ShowMessage(const MessageBoxRequest& request) override;
   WindowId FocusedWindow() override { return focusedWindow; }
   DisplayChange ChangeDisplayMode(const DisplayModeRequest& request) override;
-  void RestoreDisplayMode() override { ++restoreCount; }
+  void RestoreDisplayMode() override;
   DisplaySize DesktopSize() override { return desktop; }
   std::int64_t DefaultWindowProc(Window* window, MessageId id, std::uint64_t wParam,
                                  std::int64_t lParam) override;
@@ -28,9 +28,9 @@ class ScriptedServices : public Services {
   // default answer (OK, or Yes).
   std::deque<MessageAnswer> answers;
   std::vector<MessageBoxRequest> shown;
-  // Also write each box as "caption: text" to standard error, for tests
-  // that watch a process end.
-  bool echoMessages = false;
+  // Also write each box ("caption: text") and each restore of the display
+  // mode to standard error, for tests that watch a process end.
+  bool echoToStderr = false;
 
   // Results of the mode changes in turn; when it runs dry a change succeeds.
   std::deque<DisplayChange> modeResults;

@@ -30,6 +30,9 @@ class Window {
   int colorBits = 0;       // what the chosen format has
   int depthBits = 0;
   bool fullscreen = false;
+  // The desktop asked for a repaint (exposure). Like an invalid region, it
+  // yields a Paint only when nothing else is waiting, Quit included.
+  bool needsPaint = false;
   std::uint64_t presented = 0;
 };
 
