@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kSide = 2048;  // pixels
-constexpr int kRuns = 15;    // timed runs per measurement; the median is printed
+constexpr int kRuns = 21;    // timed rounds; the median of each contender is printed
 constexpr std::size_t kOutputBytes = std::size_t{kSide} * kSide * 3;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -78,15 +78,27 @@ Bytes Rle8() {
   return file;
 }
 
-double MedianMs(const std::function<bool()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!work()) return -1;
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
+double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// Times every contender once per round, round after round, so that a
+// machine that gets busier or quieter meanwhile affects them all alike.
+// A contender that fails is reported as -1.
+std::vector<double> MedianMsInterleaved(const std::vector<std::function<bool()>>& contenders) {
+  std::vector<std::vector<double>> times(contenders.size());
+  std::vector<bool> failed(contenders.size(), false);
+  for (int run = 0; run < kRuns; ++run)
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+      if (failed[i]) continue;
+      const auto start = std::chrono::steady_clock::now();
+      failed[i] = !contenders[i]();
+      times[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  std::vector<double> medians;
+  for (std::size_t i = 0; i < contenders.size(); ++i) medians.push_back(failed[i] ? -1 : Median(times[i]));
+  return medians;
 }
 
 bool Ours(const std::string& file) {
@@ -129,28 +141,29 @@ int main() {
   } variants[] = {{"24-bit", Rgb24()}, {"8-bit paletted", Paletted8()}, {"RLE8", Rle8()}};
 
   Bytes source(kOutputBytes, 0x5A);
-  const double floorMs = MedianMs([&] {
+  auto floor = [&] {
     auto* out = static_cast<std::uint8_t*>(std::malloc(kOutputBytes));
     std::memcpy(out, source.data(), kOutputBytes);
     const bool ok = out[kOutputBytes - 1] == 0x5A;
     std::free(out);
     return ok;
-  });
-  std::printf("2048 x 2048 to packed RGB, median of %d runs; floor = malloc + memcpy of the %zu-byte output: %.2f ms\n\n",
-              kRuns, kOutputBytes, floorMs);
-  std::printf("%-15s %12s %14s %12s %14s %14s\n", "variant", "ours", "SDL+convert", "stb_image", "ours/faster", "ours/floor");
+  };
+  std::printf("2048 x 2048 to packed RGB, median of %d interleaved runs\n"
+              "floor: malloc + memcpy of the %zu-byte output\n\n", kRuns, kOutputBytes);
+  std::printf("%-15s %11s %13s %11s %9s %12s %11s\n", "variant", "ours", "SDL+convert", "stb_image",
+              "floor", "ours/faster", "ours/floor");
   for (const Variant& v : variants) {
     const std::string file = std::string(folder) + "/bench.bmp";
     std::FILE* out = std::fopen(file.c_str(), "wb");
     std::fwrite(v.bytes.data(), 1, v.bytes.size(), out);
     std::fclose(out);
-    const double ours = MedianMs([&] { return Ours(file); });
-    const double sdl = MedianMs([&] { return Sdl(file); });
-    const double stb = MedianMs([&] { return Stb(file); });
+    const std::vector<double> ms = MedianMsInterleaved(
+        {[&] { return Ours(file); }, [&] { return Sdl(file); }, [&] { return Stb(file); }, floor});
+    const double ours = ms[0], sdl = ms[1], stb = ms[2], floorMs = ms[3];
     double faster = sdl;
     if (stb >= 0 && (faster < 0 || stb < faster)) faster = stb;
-    std::printf("%-15s %12s %14s %12s %13.2fx %13.2fx\n", v.name, Cell(ours).c_str(), Cell(sdl).c_str(),
-                Cell(stb).c_str(), ours / faster, ours / floorMs);
+    std::printf("%-15s %11s %13s %11s %9s %11.2fx %10.2fx\n", v.name, Cell(ours).c_str(), Cell(sdl).c_str(),
+                Cell(stb).c_str(), Cell(floorMs).c_str(), ours / faster, ours / floorMs);
     std::remove(file.c_str());
   }
   rmdir(folder);

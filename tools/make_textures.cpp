@@ -1,7 +1,7 @@
 // Makes the demo's six cube textures, 256 x 256 each, every one stored in a
 // different bitmap variant so that the demo itself exercises the loader:
 //   di03.bmp  plasma              24-bit, file header
-//   de04.bmp  interference rings  8-bit, 256 colours, file header
+//   de04.bmp  rippled rings       8-bit, 256 colours, file header
 //   ze05.bmp  bevelled tiles      8-bit, core header, file header
 //   re07.bmp  marble              24-bit, bare DIB (no file header)
 //   va08.bmp  lettering           RLE8, 8 colours, file header
@@ -262,7 +262,7 @@ Indexed Rings() {
       const double d1 = std::hypot(x - 128.0, y - 128.0);
       const double d2 = std::hypot(x - 40.0, y - 216.0);
       const double d3 = std::hypot(x - 216.0, y - 40.0);
-      const double value = d1 * 3.2 + 40 * std::sin(d2 / 9.0) + 40 * std::sin(d3 / 11.0);
+      const double value = d1 * 6.0 + 28 * std::sin(d2 / 9.0) + 28 * std::sin(d3 / 11.0);
       int index = static_cast<int>(value) & 0xFF;
       if (FrameLight(x, y) != 1.0) index = FrameLight(x, y) > 1 ? 128 : 0;
       p[y * kSize + x] = static_cast<std::uint8_t>(index);
@@ -314,11 +314,12 @@ Picture Marble() {
   Picture p(kSize * kSize);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const double turbulence = Fbm(x, y, 5);
-      const double wave = std::sin(kTau * (x + y) / kSize * 2 + turbulence * 9.0);
-      const double veins = std::pow(1 - std::fabs(wave), 6);
+      const double turbulence = Fbm(x, y, 4);
+      const double wave = std::sin(kTau * (x + y) / kSize * 2 + turbulence * 6.0);
+      const double wave2 = std::sin(kTau * (x - 2 * y) / kSize + Fbm(x + 61, y + 17, 4) * 5.0);
+      const double veins = std::max(std::pow(1 - std::fabs(wave), 4), 0.6 * std::pow(1 - std::fabs(wave2), 8));
       Rgb c = Mix(stone, warm, Fbm(y + 97, x + 31, 3) * 0.8);
-      c = Mix(c, vein, veins * 0.85);
+      c = Mix(c, vein, veins * 0.7);
       p[y * kSize + x] = Scale(c, FrameLight(x, y));
     }
   return p;

@@ -201,20 +201,36 @@ class Converter {
   bool RunLength(int depth) {
     Palette palette;
     FillPalette(format_, palette);
-    std::memset(section_.Bits(), 0, section_.Stride() * static_cast<std::size_t>(rows_));
     std::size_t at = 0;
     std::int64_t x = 0;
     std::int64_t y = 0;
+    // The cursor only ever moves forward through the section, so what it
+    // skips is cleared just before the next write, and the rest at the end:
+    // each byte is written once.
+    std::uint8_t* const bits = section_.Bits();
+    const std::size_t sectionBytes = section_.Stride() * static_cast<std::size_t>(rows_);
+    std::size_t cleared = 0;
+    auto target = [&](std::int64_t pixels) {
+      std::uint8_t* out = TargetRow(y) + x * kBytesPerTargetPixel;
+      const auto offset = static_cast<std::size_t>(out - bits);
+      if (offset > cleared) std::memset(bits + cleared, 0, offset - cleared);
+      cleared = offset + static_cast<std::size_t>(pixels) * kBytesPerTargetPixel;
+      return out;
+    };
+    auto finish = [&] {
+      if (sectionBytes > cleared) std::memset(bits + cleared, 0, sectionBytes - cleared);
+      return true;
+    };
     auto put = [&](unsigned index) {
       if (index >= palette.count) return false;
-      if (x < width_) std::memcpy(TargetRow(y) + x * kBytesPerTargetPixel, palette.bgr0[index], kBytesPerTargetPixel);
+      if (x < width_) std::memcpy(target(1), palette.bgr0[index], kBytesPerTargetPixel);
       ++x;
       return true;
     };
     for (;;) {
       // A stream that stops without its end mark is complete only once
       // every row has been ended.
-      if (length_ - at < 2) return y >= rows_;
+      if (length_ - at < 2) return y >= rows_ && finish();
       const unsigned count = bits_[at];
       const unsigned value = bits_[at + 1];
       at += 2;
@@ -225,7 +241,7 @@ class Converter {
         if (first == second) {
           if (first >= palette.count) return false;
           const std::int64_t inside = std::min<std::int64_t>(count, std::max<std::int64_t>(width_ - x, 0));
-          FillPixels(TargetRow(y) + x * kBytesPerTargetPixel, palette.bgr0[first], inside);
+          if (inside > 0) FillPixels(target(inside), palette.bgr0[first], inside);
           x += count;
           continue;
         }
@@ -239,7 +255,7 @@ class Converter {
           ++y;
           break;
         case 1:  // end of bitmap
-          return true;
+          return finish();
         case 2: {  // delta
           if (length_ - at < 2) return false;
           x += bits_[at];
