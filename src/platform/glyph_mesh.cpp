@@ -80,7 +80,10 @@ void EmitWalls(const Contour& c, bool filledOnRight, float extrusion) {
   }
 
   const GLfloat back = -extrusion;
-  glBegin(GL_QUADS);
+  auto put = [](const Point& n, GLfloat x, GLfloat y, GLfloat z) {
+    glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), 0.0f);
+    glVertex3f(x, y, z);
+  };
   for (size_t i = 0; i < n; ++i) {
     const size_t j = (i + 1) % n;
     const Point na = smooth[i] ? joint[i] : edgeNormal[i];
@@ -90,18 +93,13 @@ void EmitWalls(const Contour& c, bool filledOnRight, float extrusion) {
     // Counter-clockwise seen from outside: with the outward normal on the
     // left of the edge that is a(front), b(front), b(back), a(back).
     if (filledOnRight) {
-      glNormal3d(na.x, na.y, 0.0); glVertex3f(ax, ay, 0.0f);
-      glNormal3d(nb.x, nb.y, 0.0); glVertex3f(bx, by, 0.0f);
-      glNormal3d(nb.x, nb.y, 0.0); glVertex3f(bx, by, back);
-      glNormal3d(na.x, na.y, 0.0); glVertex3f(ax, ay, back);
+      put(na, ax, ay, 0.0f); put(nb, bx, by, 0.0f); put(nb, bx, by, back);
+      put(na, ax, ay, 0.0f); put(nb, bx, by, back); put(na, ax, ay, back);
     } else {
-      glNormal3d(na.x, na.y, 0.0); glVertex3f(ax, ay, 0.0f);
-      glNormal3d(na.x, na.y, 0.0); glVertex3f(ax, ay, back);
-      glNormal3d(nb.x, nb.y, 0.0); glVertex3f(bx, by, back);
-      glNormal3d(nb.x, nb.y, 0.0); glVertex3f(bx, by, 0.0f);
+      put(na, ax, ay, 0.0f); put(na, ax, ay, back); put(nb, bx, by, back);
+      put(na, ax, ay, 0.0f); put(nb, bx, by, back); put(nb, bx, by, 0.0f);
     }
   }
-  glEnd();
 }
 
 }  // namespace
@@ -144,47 +142,49 @@ bool GlyphMesher::EmitSolid(const std::vector<Contour>& contours, bool evenOdd, 
 
   std::vector<Point>& tri = state.triangles;
   const bool faces = !state.failed && tri.size() % 3 == 0;
-  if (faces) {
-    // Whatever order GLU hands them out in, front triangles must wind
-    // counter-clockwise seen from +z.
-    for (size_t i = 0; i < tri.size(); i += 3) {
-      const double cross = (tri[i + 1].x - tri[i].x) * (tri[i + 2].y - tri[i].y) -
-                           (tri[i + 1].y - tri[i].y) * (tri[i + 2].x - tri[i].x);
-      if (cross < 0.0) std::swap(tri[i + 1], tri[i + 2]);
-    }
-    glBegin(GL_TRIANGLES);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    for (const Point& p : tri) glVertex3f(static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), 0.0f);
-    glEnd();
+  if (!faces) tri.clear();
+  // Whatever order GLU hands them out in, front triangles must wind
+  // counter-clockwise seen from +z.
+  for (size_t i = 0; i < tri.size(); i += 3) {
+    const double cross = (tri[i + 1].x - tri[i].x) * (tri[i + 2].y - tri[i].y) -
+                         (tri[i + 1].y - tri[i].y) * (tri[i + 2].x - tri[i].x);
+    if (cross < 0.0) std::swap(tri[i + 1], tri[i + 2]);
   }
-  if (extrusion == 0.0f) return faces;
-
-  if (faces) {
+  // The whole glyph is one primitive: cheapest to replay, and Mesa's
+  // feedback mode (which the tests read) sees only a list's first one.
+  glBegin(GL_TRIANGLES);
+  glNormal3f(0.0f, 0.0f, 1.0f);
+  for (const Point& p : tri) glVertex3f(static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), 0.0f);
+  if (extrusion != 0.0f) {
     const GLfloat back = -extrusion;
-    glBegin(GL_TRIANGLES);
     glNormal3f(0.0f, 0.0f, -1.0f);
     for (size_t i = 0; i < tri.size(); i += 3)
       for (size_t k : {i, i + 2, i + 1})
         glVertex3f(static_cast<GLfloat>(tri[k].x), static_cast<GLfloat>(tri[k].y), back);
-    glEnd();
+    // TrueType outlines keep the ink on the right of each contour,
+    // PostScript ones on the left; the glyph's total signed area tells which.
+    const bool filledOnRight = SignedArea(contours) < 0.0;
+    for (const Contour& c : contours) EmitWalls(c, filledOnRight, extrusion);
   }
-  // TrueType outlines keep the ink on the right of each contour, PostScript
-  // ones on the left; the glyph's total signed area tells which.
-  const bool filledOnRight = SignedArea(contours) < 0.0;
-  for (const Contour& c : contours) EmitWalls(c, filledOnRight, extrusion);
+  glEnd();
   return faces;
 }
 
 void GlyphMesher::EmitLines(const std::vector<Contour>& contours, float extrusion) {
+  // Separate segments in one primitive: Mesa merges line loops compiled into
+  // one display list wrongly, and its feedback mode sees only the first.
+  glBegin(GL_LINES);
   for (GLfloat z : {0.0f, -extrusion}) {
-    for (const Contour& c : contours) {
-      glBegin(GL_LINE_LOOP);
-      for (const ContourPoint& p : c)
-        glVertex3f(static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), z);
-      glEnd();
-    }
+    for (const Contour& c : contours)
+      for (size_t i = 0, n = c.size(); i < n; ++i) {
+        const ContourPoint& a = c[i];
+        const ContourPoint& b = c[(i + 1) % n];
+        glVertex3f(static_cast<GLfloat>(a.x), static_cast<GLfloat>(a.y), z);
+        glVertex3f(static_cast<GLfloat>(b.x), static_cast<GLfloat>(b.y), z);
+      }
     if (extrusion == 0.0f) break;
   }
+  glEnd();
 }
 
 }  // namespace platform

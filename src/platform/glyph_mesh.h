@@ -24,7 +24,7 @@ class GlyphMesher {
   // False when the tessellator reported an error (the faces are then left out).
   bool EmitSolid(const std::vector<Contour>& contours, bool evenOdd, float extrusion);
 
-  // Issues each contour as a line loop at z = 0 and, when extruded, again at
+  // Issues each contour as a closed line at z = 0 and, when extruded, again at
   // z = -extrusion.
   static void EmitLines(const std::vector<Contour>& contours, float extrusion);
 

@@ -30,9 +30,10 @@ struct GlyphMetrics {
 
 enum class OutlineFormat { Lines, Polygons };
 
-// Chordal deviation used when 0 is asked for: under a thousandth of the em,
-// a third of a pixel even where the demo's camera fills the screen with a
-// single glyph, so curves look smooth at every scale it uses.
+// Chordal deviation used when 0 is asked for, in em: half a pixel where an
+// em spans a 480-line screen, so curves look smooth even when the demo's
+// cameras come close; costs no more triangles than FTGL's fixed five steps
+// per curve.
 constexpr float kDefaultDeviationEm = 0.001f;
 
 // A loaded face, ready to build glyphs from.
