@@ -13,7 +13,7 @@ last_order=15
 
 # Runs itself again on a screen of its own.
 if [ -z "${ROZEVA_E2E_INNER:-}" ]; then
-  exec env ROZEVA_E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x16" bash "$0" "$@"
+  exec env ROZEVA_E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x16 -noreset" bash "$0" "$@"
 fi
 export SDL_AUDIODRIVER=dummy
 mkdir -p "$shots"
