@@ -40,10 +40,10 @@ start=$(date +%s%3N)
 
 ms_since_start() { echo $(($(date +%s%3N) - start)); }
 
-# Two shots well inside each of these orders, half a turn of the light
-# apart (it circles every 1.26 s): where its white highlight lies on a face,
-# the texture shows untinted, and a moving camera can leave a line of text
-# edge-on for a moment. (The caption shows up to half a second after the
+# Three shots well inside each of these orders, a quarter and a half turn of
+# the light apart (it circles every 1.26 s): where its white highlight lies
+# on a face the texture shows untinted, and a moving camera can leave a line
+# of text edge-on for a moment. (The caption shows up to half a second after the
 # first frame, and the music may run a little slow on SDL's dummy driver,
 # so the shots stay clear of the orders' ends.)
 shoot() {  # order, ms into the order, name
@@ -53,7 +53,8 @@ shoot() {  # order, ms into the order, name
 }
 for order in 0 1 4 6 8 10 12 14; do
   shoot "$order" 2000 "order-$order-a"
-  shoot "$order" 5150 "order-$order-b"
+  shoot "$order" 3570 "order-$order-b"
+  shoot "$order" 5150 "order-$order-c"
 done
 
 # It ends by itself once order 15 is heard.

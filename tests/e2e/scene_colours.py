@@ -1,5 +1,5 @@
 """Checks that the screenshots of the end-to-end run show each order's scene:
-of the two shots of an order, at least one must match its description.
+of the three shots of an order, at least one must match its description.
 
 The scenes differ most in colour: the text scenes are one flat hue on black,
 the untinted cubes show their many-coloured textures, and the cubes of
@@ -26,7 +26,7 @@ def untinted(r, g, b): return b > max(r, g) + 20 or cyanish(r, g, b)
 
 # order: (what, lit share of the screen (min, max), [(hue, min share of the lit pixels)])
 EXPECTED = {
-    0: ("grey title text", (0.002, 0.25), [(grey, 0.90)]),
+    0: ("grey title text, close up at times", (0.002, 0.6), [(grey, 0.90)]),
     1: ("untinted cube formation", (0.05, 1.0), [(untinted, 0.05)]),
     4: ("untinted lone cube", (0.10, 1.0), [(untinted, 0.05)]),
     6: ("red text", (0.002, 0.25), [(reddish, 0.60)]),
@@ -54,7 +54,8 @@ def problems_of(path, low, high, hues):
 def main(folder):
     failures = 0
     for order, (what, (low, high), hues) in EXPECTED.items():
-        results = [problems_of(f"{folder}/order-{order}-{shot}.png", low, high, hues) for shot in "ab"]
+        results = [problems_of(f"{folder}/order-{order}-{shot}.png", low, high, hues)
+                   for shot in "abc"]
         ok = any(not problems for problems in results)
         detail = " | ".join("; ".join(problems) or "ok" for problems in results)
         print(f"order {order:2d} ({what}): {'ok' if ok else 'NOT SHOWN'} ({detail})")
