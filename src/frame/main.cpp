@@ -1,6 +1,7 @@
+#include "demo/cube_demo.h"
 #include "frame/entry_point.h"
-#include "frame/frame_application.h"
 
 int main() {
-  return RunEntryPoint([](const DisplaySettings& settings) -> GlWindow* { return new FrameApplication(settings); });
+  return RunEntryPoint(
+      [](const DisplaySettings& settings) -> GlWindow* { return new CubeDemo(settings); });
 }

@@ -5,6 +5,7 @@
 set -uo pipefail
 
 
+cd "$ROZEVA_SOURCE_DIR/assets"; export SDL_AUDIODRIVER=dummy
 export caption_pattern='^Ro Zeva : \(640x480x16\) fps=[0-9]+\.[0-9]{2}$'
 failures=0
 

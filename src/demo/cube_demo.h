@@ -1,0 +1,34 @@
+#pragma once
+// The demo itself: the one window object of the program. It owns the
+// demo's resources (frame counter, textured cube, music module, outline
+// font), sets up the OpenGL state every scene relies on, and draws the
+// scene of the music's current order in Render (scene_timeline.cpp).
+
+#include <cstdint>
+
+#include "demo/music.h"
+#include "demo/outline_font.h"
+#include "demo/textured_cube.h"
+#include "frame/display_settings.h"
+#include "frame/gl_window.h"
+
+class CubeDemo : public GlWindow {
+ public:
+  explicit CubeDemo(const DisplaySettings& settings);
+  ~CubeDemo() override;
+
+  void Shutdown() override;
+  void Render() override;
+  void Init() override;
+
+  int32_t frameCounter;
+  TexturedCube cube;
+  music::Module module;
+  OutlineFont* font;  // null until Init, or when its allocation failed
+
+ protected:
+  // Every cube and every line of text the timeline draws goes through
+  // these two, so that a test can see the matrix and colour of each draw.
+  virtual void DrawCube(int32_t frame);
+  virtual void DrawText(const char* text);
+};
