@@ -2,7 +2,7 @@
 of the three shots of an order, at least one must match its description.
 
 The scenes differ most in colour: the text scenes are one flat hue on black,
-the untinted cubes show their many-coloured textures, and the cubes of
+the untinted cubes show their textures with no tint dominating, and the cubes of
 scene 8 and of the credits take the tint of the colour set last.
 """
 import sys
@@ -19,21 +19,23 @@ def reddish(r, g, b): return r > max(g, b) + 30
 def yellowish(r, g, b): return min(r, g) > b + 30
 def greenish(r, g, b): return g > max(r, b) + 30
 def cyanish(r, g, b): return min(g, b) > r + 20
-# Blue or cyan leading: only an untinted texture shows these, never one
-# tinted red, yellow or green.
-def untinted(r, g, b): return b > max(r, g) + 20 or cyanish(r, g, b)
+
+# An untinted cube shows its textures' own colours, which face is in view
+# decides which (the marble face is almost grey): no tint may dominate.
+NO_TINT = [(reddish, 0.0, 0.5), (yellowish, 0.0, 0.5), (greenish, 0.0, 0.5)]
 
 
-# order: (what, lit share of the screen (min, max), [(hue, min share of the lit pixels)])
+# order: (what, lit share of the screen (min, max),
+#         [(hue, min share, max share of the lit pixels)])
 EXPECTED = {
-    0: ("grey title text, close up at times", (0.002, 0.6), [(grey, 0.90)]),
-    1: ("untinted cube formation", (0.05, 1.0), [(untinted, 0.05)]),
-    4: ("untinted lone cube", (0.10, 1.0), [(untinted, 0.05)]),
-    6: ("red text", (0.002, 0.25), [(reddish, 0.60)]),
-    8: ("lone cube in the red left by scene 6", (0.10, 1.0), [(reddish, 0.80)]),
-    10: ("cyan text", (0.002, 0.25), [(cyanish, 0.85)]),
-    12: ("yellow credit over a yellow formation", (0.03, 1.0), [(yellowish, 0.60)]),
-    14: ("green credit over a green formation", (0.03, 1.0), [(greenish, 0.80)]),
+    0: ("grey title text, close up at times", (0.002, 0.6), [(grey, 0.90, 1.0)]),
+    1: ("untinted cube formation", (0.05, 1.0), NO_TINT),
+    4: ("untinted lone cube", (0.10, 1.0), NO_TINT),
+    6: ("red text", (0.002, 0.25), [(reddish, 0.60, 1.0)]),
+    8: ("lone cube in the red left by scene 6", (0.10, 1.0), [(reddish, 0.80, 1.0)]),
+    10: ("cyan text", (0.002, 0.25), [(cyanish, 0.85, 1.0)]),
+    12: ("yellow credit over a yellow formation", (0.03, 1.0), [(yellowish, 0.60, 1.0)]),
+    14: ("green credit over a green formation", (0.03, 1.0), [(greenish, 0.80, 1.0)]),
 }
 
 
@@ -44,10 +46,10 @@ def problems_of(path, low, high, hues):
     problems = []
     if not low <= share_lit <= high:
         problems.append(f"lit share {share_lit:.3f} outside {low}..{high}")
-    for hue, least in hues:
+    for hue, least, most in hues:
         share = sum(1 for p in lit if hue(*p)) / max(1, len(lit))
-        if share < least:
-            problems.append(f"{hue.__name__} share {share:.2f} below {least}")
+        if not least <= share <= most:
+            problems.append(f"{hue.__name__} share {share:.2f} outside {least}..{most}")
     return problems
 
 
