@@ -250,7 +250,7 @@ TEST_F(CaptureProgram, WithFfmpegOneVideoHoldsPictureAndMusicOfTheSameLength) {
 
 TEST_F(CaptureProgram, BadArgumentsEndWithCodeTwoAndOneLine) {
   const char* cases[] = {"--fps 0", "--size 10x", "--assets /nonexistent/rozeva-assets",
-                         "--frame 1:2", "--from 5 --to 4", "--bogus"};
+                         "--frame 1:2", "--from 5 --to 4", "--bogus", "--from 500 --png"};
   for (const char* arguments : cases) {
     const Outcome run = Capture(std::string(arguments) + " --out " + (dir_ / "x.mp4").string());
     EXPECT_EQ(run.exitCode, 2) << arguments;

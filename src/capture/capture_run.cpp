@@ -15,6 +15,7 @@
 #include "capture/png_file.h"
 #include "capture/progress_bar.h"
 #include "capture/wav_writer.h"
+#include "platform/shutdown_signals.h"
 
 namespace capture {
 namespace {
@@ -61,6 +62,49 @@ bool EnterAssets(const CaptureOptions& options, const std::string& bundled, std:
   return true;
 }
 
+// Where a capture goes. Without ffmpeg a video name such as "demo.mp4"
+// gets its frames in "demo-frames", and the printed command makes the video.
+struct Destination {
+  fs::path video;
+  fs::path frames;
+};
+
+Destination PlanDestination(const std::string& out, bool video) {
+  Destination where;
+  if (out.empty()) {
+    where.video = fs::absolute(kDefaultVideo);
+    where.frames = fs::absolute(kDefaultFrameFolder);
+  } else if (video || fs::path(out).has_extension()) {
+    where.video = fs::absolute(out);
+    where.frames = where.video.parent_path() / (where.video.stem().string() + "-frames");
+  } else {
+    where.frames = fs::absolute(out);
+    where.video = where.frames.string() + ".mp4";
+  }
+  return where;
+}
+
+// A file of ours in the temporary folder, removed however the run ends.
+struct ScratchFile {
+  explicit ScratchFile(fs::path p) : path(std::move(p)) {}
+  ~ScratchFile() {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  fs::path path;
+};
+
+// A rename where it can, a copy across file systems.
+bool MoveFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (!ec) return true;
+  ec.clear();
+  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
+}
+
 struct PhaseTimes {
   double render = 0.0;
   double readback = 0.0;
@@ -72,17 +116,8 @@ struct PhaseTimes {
 int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAssets) {
   const std::string ffmpeg = options.pngFrames ? std::string() : FindFfmpeg();
   const bool video = !ffmpeg.empty();
-  const fs::path out =
-      fs::absolute(options.out.empty() ? (video ? kDefaultVideo : kDefaultFrameFolder) : options.out);
+  const Destination where = PlanDestination(options.out, video);
   std::string error;
-  if (!video) {
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (!fs::is_directory(out)) return Fail(kExitFailed, "cannot make the folder '" + out.string() + "'");
-  }
-  const fs::path wavPath = video ? fs::temp_directory_path() /
-                                       ("rozeva-capture-" + std::to_string(getpid()) + ".wav")
-                                 : out / kMusicFile;
   if (!EnterAssets(options, bundledAssets, &error)) return Fail(kExitBadUsage, error);
 
   DemoStage stage;
@@ -93,18 +128,25 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
   const FrameClock clock{options.fps};
   const std::int64_t first = clock.FirstFrameFrom(options.fromSeconds);
   const std::int64_t limit = clock.FirstFrameFrom(options.toSeconds.value_or(kLongestCaptureSeconds));
+  const ScratchFile wav(fs::temp_directory_path() /
+                        ("rozeva-capture-" + std::to_string(getpid()) + ".wav"));
   WavWriter sound;
-  if (!sound.Open(wavPath.string(), stage.player().MixRate()))
-    return Fail(kExitFailed, "cannot write '" + wavPath.string() + "'");
+  if (!sound.Open(wav.path.string(), stage.player().MixRate()))
+    return Fail(kExitFailed, "cannot write '" + wav.path.string() + "'");
   const MusicScore score = ScoreFrames(stage.player(), stage.module(), clock, first, limit, &sound);
-  if (!sound.Close()) return Fail(kExitFailed, "cannot write '" + wavPath.string() + "'");
+  if (!sound.Close()) return Fail(kExitFailed, "cannot write '" + wav.path.string() + "'");
   const std::int64_t end = score.EndFrame();
   if (first >= end) {
-    fs::remove(wavPath);
     char reason[96];
     std::snprintf(reason, sizeof reason, "--from is at or after the end of the demo (%.3f s)",
                   static_cast<double>(end) / options.fps);
     return Fail(kExitBadUsage, reason);
+  }
+  if (!video) {
+    std::error_code ec;
+    fs::create_directories(where.frames, ec);
+    if (!fs::is_directory(where.frames))
+      return Fail(kExitFailed, "cannot make the folder '" + where.frames.string() + "'");
   }
 
   // Frames before the capture still run, unseen: some scenes draw in the
@@ -114,7 +156,7 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
 
   FfmpegPipe encoder;
   if (video && !encoder.Start(ffmpeg, EncodeArguments({options.width, options.height, options.fps},
-                                                      wavPath.string(), out.string())))
+                                                      wav.path.string(), where.video.string())))
     return Fail(kExitFailed, "cannot start " + ffmpeg);
 
   PhaseTimes times;
@@ -128,11 +170,18 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
     stage.ReadBack(&rgb);
     const auto t2 = Clock::now();
     const bool written = video ? encoder.Write(rgb)
-                               : WritePng(FramePath(out, k), options.width, options.height, rgb);
+                               : WritePng(FramePath(where.frames, k), options.width, options.height, rgb);
     const auto t3 = Clock::now();
+    // Ctrl-C is noted by the platform's handler (ffmpeg gets it too).
+    if (platform::TakeShutdownSignal() != 0) {
+      progress.Finish();
+      encoder.Finish();
+      return Fail(kExitFailed, "interrupted after " + std::to_string(k + 1 - first) + " frames");
+    }
     if (!written) {
-      if (video) encoder.Finish();
-      return Fail(kExitFailed, video ? "ffmpeg stopped taking frames" : "cannot write " + FramePath(out, k));
+      encoder.Finish();
+      return Fail(kExitFailed, video ? "ffmpeg stopped taking frames"
+                                     : "cannot write " + FramePath(where.frames, k));
     }
     times.render += Seconds(t0, t1);
     times.readback += Seconds(t1, t2);
@@ -140,23 +189,24 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
     progress.Update(k + 1 - first, score.orders[k]);
   }
   progress.Finish();
-  if (video) {
-    const bool encoded = encoder.Finish();
-    fs::remove(wavPath);
-    if (!encoded) return Fail(kExitFailed, "ffmpeg could not write '" + out.string() + "'");
-  }
+  if (video && !encoder.Finish())
+    return Fail(kExitFailed, "ffmpeg could not write '" + where.video.string() + "'");
+  const fs::path music = where.frames / kMusicFile;
+  if (!video && !MoveFile(wav.path, music))
+    return Fail(kExitFailed, "cannot write '" + music.string() + "'");
 
   const double total = Seconds(started, Clock::now());
   const std::int64_t frames = end - first;
   std::printf("%s: %lld frames, %.3f s of the demo, drawn at %.1f frames per second "
               "(render %.0f%%, read back %.0f%%, %s %.0f%%)\n",
-              out.c_str(), static_cast<long long>(frames), static_cast<double>(frames) / options.fps,
-              frames / total, 100.0 * times.render / total, 100.0 * times.readback / total,
+              (video ? where.video : where.frames).c_str(), static_cast<long long>(frames),
+              static_cast<double>(frames) / options.fps, frames / total,
+              100.0 * times.render / total, 100.0 * times.readback / total,
               video ? "encode" : "PNG", 100.0 * times.encode / total);
   if (!video)
     std::printf("Join them with:\n  %s\n",
-                JoinCommand(options.fps, (out / kFramePattern).string(), first, wavPath.string(),
-                            out.string() + ".mp4")
+                JoinCommand(options.fps, (where.frames / kFramePattern).string(), first,
+                            music.string(), where.video.string())
                     .c_str());
   return kExitDone;
 }
