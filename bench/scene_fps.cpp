@@ -1,7 +1,9 @@
 // Frames per second of every scene, each drawn for a while in the demo's
 // own fullscreen window, against a bare clear-and-swap loop in the same
 // window. A frame here is what the main loop makes of it: pending messages
-// dispatched, the scene rendered, the buffers swapped.
+// dispatched, the scene rendered, the buffers swapped. The machine may be
+// busy with other work, so every item is measured in several short rounds,
+// interleaved with the others, and the best round counts.
 //
 // Run it in the assets folder on a screen of the size to measure, so that
 // the fullscreen mode is granted:
@@ -26,7 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kDefaultSecondsPerScene = 3.0;
+constexpr double kDefaultSecondsPerRound = 1.0;
+constexpr int kRounds = 5;
 
 struct Scene {
   int order;
@@ -68,12 +71,12 @@ double Measure(platform::Window* window, double seconds, Draw draw) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s width height [seconds per scene]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s width height [seconds per round]\n", argv[0]);
     return 2;
   }
   const int width = std::atoi(argv[1]);
   const int height = std::atoi(argv[2]);
-  const double seconds = argc > 3 ? std::atof(argv[3]) : kDefaultSecondsPerScene;
+  const double seconds = argc > 3 ? std::atof(argv[3]) : kDefaultSecondsPerRound;
 
   // A refused mode is answered "stay windowed" instead of waiting for a click.
   platform::ScriptedServices services;
@@ -93,16 +96,24 @@ int main(int argc, char** argv) {
               demo->fullscreenActive ? "fullscreen" : "windowed", clientWidth, clientHeight,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-  const double bare = Measure(demo->windowHandle, seconds, [] {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFlush();
-  });
-  std::printf("  bare clear-and-swap          %8.1f fps\n", bare);
-  for (const Scene& scene : kScenes) {
-    player.scriptedOrder = scene.order;
-    const double fps = Measure(demo->windowHandle, seconds, [demo] { demo->Render(); });
-    std::printf("  order %2d %-20s %8.1f fps  (%3.0f%% of bare)\n", scene.order, scene.what, fps,
-                100.0 * fps / bare);
+  constexpr int kItems = 1 + static_cast<int>(sizeof kScenes / sizeof kScenes[0]);
+  double best[kItems] = {};
+  for (int round = 0; round < kRounds; ++round) {
+    const double bare = Measure(demo->windowHandle, seconds, [] {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glFlush();
+    });
+    if (bare > best[0]) best[0] = bare;
+    for (int i = 1; i < kItems; ++i) {
+      player.scriptedOrder = kScenes[i - 1].order;
+      const double fps = Measure(demo->windowHandle, seconds, [demo] { demo->Render(); });
+      if (fps > best[i]) best[i] = fps;
+    }
+  }
+  std::printf("  bare clear-and-swap          %8.1f fps\n", best[0]);
+  for (int i = 1; i < kItems; ++i) {
+    std::printf("  order %2d %-20s %8.1f fps  (%3.0f%% of bare)\n", kScenes[i - 1].order,
+                kScenes[i - 1].what, best[i], 100.0 * best[i] / best[0]);
   }
   delete demo;
   return 0;

@@ -5,13 +5,20 @@
 //
 // Init loads textures, font and module in one go; the player's LoadSong marks
 // where the music step begins. Textures and font are then built once more on
-// their own (files now cached) to split the time before it.
+// their own (files now cached) to split the time before it. Init does
+// nothing after the music.
 //
 // Run it in the assets folder, where the default fullscreen mode is granted:
 //   cd assets && xvfb-run -a -s "-screen 0 640x480x16" ../build/startup_time
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "demo/cube_demo.h"
 #include "demo/outline_font.h"
@@ -24,6 +31,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 5;
 
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -52,9 +61,16 @@ class TimingPlayer : public platform::RecordingMusicPlayer {
   Clock::time_point loadStarted, songStarted;
 };
 
-}  // namespace
+// The parts of one start-up, in milliseconds, in the order printed.
+constexpr int kParts = 8;
+constexpr const char* kPartNames[kParts] = {
+    "dialog OK to first frame",      "  window, context, mode",         "  player's sound output",
+    "  GL state, textures and font", "    textures alone (cached)",     "    font alone (cached)",
+    "  module load and start",       "  first frame (render and swap)",
+};
 
-int main() {
+// One start-up in this process: the demo as the entry point makes it.
+void StartUp(double parts[kParts]) {
   TimingPlayer player(platform::CurrentMusicPlayer());
   platform::ScopedMusicPlayer scopedPlayer(player);
 
@@ -80,19 +96,50 @@ int main() {
   delete new OutlineFont(demo->windowHandle, "Impact", false, true, true, 0.0f, 0.1f, 255, 0);
   const auto fontEnd = Clock::now();
 
-  const double beforeMusic = Ms(constructed, player.loadStarted);
-  const double texturesAlone = Ms(texturesStart, fontStart);
-  const double fontAlone = Ms(fontStart, fontEnd);
-  std::printf("dialog OK to first frame        %8.1f ms\n", Ms(ok, firstFrame));
-  std::printf("  window, context, mode          %8.1f ms\n", Ms(ok, constructed) - player.initMs);
-  std::printf("  player's sound output         %8.1f ms\n", player.initMs);
-  std::printf(
-      "  GL state, textures and font   %8.1f ms  (alone, cached: textures %.1f, font %.1f)\n",
-      beforeMusic, texturesAlone, fontAlone);
-  std::printf("  module load and start         %8.1f ms\n",
-              Ms(player.loadStarted, player.songStarted));
-  std::printf("  rest of Init                  %8.1f ms\n", Ms(player.songStarted, initialised));
-  std::printf("  first frame (render and swap) %8.1f ms\n", Ms(initialised, firstFrame));
+  parts[0] = Ms(ok, firstFrame);
+  parts[1] = Ms(ok, constructed) - player.initMs;
+  parts[2] = player.initMs;
+  parts[3] = Ms(constructed, player.loadStarted);
+  parts[4] = Ms(texturesStart, fontStart);
+  parts[5] = Ms(fontStart, fontEnd);
+  parts[6] = Ms(player.loadStarted, player.songStarted);
+  parts[7] = Ms(initialised, firstFrame);
   delete demo;
+}
+
+}  // namespace
+
+// Each start-up runs in a child process of its own (one window per
+// process); the machine may be busy, so the best and the median of the runs
+// are shown.
+int main() {
+  std::vector<std::array<double, kParts>> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    int channel[2];
+    if (pipe(channel) != 0) return 1;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      double parts[kParts];
+      StartUp(parts);
+      const bool written = write(channel[1], parts, sizeof parts) == sizeof parts;
+      std::_Exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    std::array<double, kParts> parts{};
+    const bool complete = read(channel[0], parts.data(), sizeof(double) * kParts) ==
+                          static_cast<ssize_t>(sizeof(double) * kParts);
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    if (complete) runs.push_back(parts);
+  }
+  if (runs.empty()) return 1;
+  std::printf("%zu start-ups                          best   median (ms)\n", runs.size());
+  for (int part = 0; part < kParts; ++part) {
+    std::vector<double> values;
+    for (const auto& run : runs) values.push_back(run[part]);
+    std::sort(values.begin(), values.end());
+    std::printf("%-34s %7.1f %8.1f\n", kPartNames[part], values.front(), values[values.size() / 2]);
+  }
   return 0;
 }

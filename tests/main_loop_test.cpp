@@ -7,12 +7,14 @@
 
 #include <array>
 #include <csignal>
+#include <thread>
 
 #include "frame/entry_point.h"
 #include "platform/gl_context.h"
 #include "platform/key_codes.h"
 #include "platform/message_queue.h"
 #include "support/recording_window.h"
+#include "support/x11_driver.h"
 
 namespace {
 
@@ -74,6 +76,20 @@ TEST_F(MainLoop, EscapeClosesThroughTheWindowThenShutsDownTwiceAndDeletes) {
                                             "Shutdown without context", "destroyed"}));
   EXPECT_EQ(platform::GetCurrentGlContext(), nullptr);
   EXPECT_EQ(fixture.services.restoreCount, 0);  // it was never fullscreen
+}
+
+TEST_F(MainLoop, TheCloseBoxRunsTheCloseHandlingAndEndsTheRun) {
+  RecordingWindow* app = Make({"Close box"});
+  std::thread viewer([] {
+    const unsigned long window = x11_driver::WaitForWindow("Close box", 20000);
+    EXPECT_NE(window, 0u);
+    x11_driver::RequestClose(window);
+  });
+  EXPECT_EQ(RunApplication(app), 0);
+  viewer.join();
+  const std::vector<std::string> tail(log.end() - 4, log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"SetFullscreen off", "Shutdown with context",
+                                            "Shutdown without context", "destroyed"}));
 }
 
 TEST_F(MainLoop, RefusedFullscreenAnsweredNoEndsTheRunYetInitRunsOnce) {

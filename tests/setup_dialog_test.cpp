@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -115,6 +116,23 @@ TEST(SetupDialog, EscapeSendsCancelButLeavesTheDialogOpen) {
   EXPECT_EQ(commands, (std::vector<std::uint64_t>{kIdFullscreen, kIdBpp16, kId640x480, kId800x600,
                                                    platform::kIdCancel, platform::kIdOk}));
   EXPECT_EQ(settings.width, 800);
+}
+
+TEST(SetupDialog, TabMovesOnlyBetweenOkAndFullscreen) {
+  DisplaySettings settings;
+  DialogRun current;
+  ShowDialog(&settings, &current, [](unsigned long window) {
+    // OK has the focus: Tab reaches Fullscreen (Space unchecks it), the next
+    // Tab skips the radio buttons back to OK, and Space presses it.
+    x11_driver::PressKeys(window, "Tab space Tab space");
+    // Had a Tab landed elsewhere the dialog would still be open: close it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (x11_driver::WaitForWindow("Setup", 0) != 0) x11_driver::RequestClose(window);
+  });
+  EXPECT_EQ(current.messages.back(), std::make_pair(DialogMessage::Command, std::uint64_t{platform::kIdOk}));
+  EXPECT_FALSE(settings.fullscreen);
+  EXPECT_EQ(settings.width, 640);
+  EXPECT_EQ(settings.bitsPerPixel, 16);
 }
 
 TEST(SetupDialog, AWidthNotOfferedChecksNoResolutionAndOkKeepsTheSize) {

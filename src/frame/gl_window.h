@@ -18,7 +18,8 @@ class GlWindow {
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;
 
-  // Slot order matters to nobody on Linux, but it is kept as documented.
+  // In slot order: destructor, Resize, Shutdown, Render, Idle, KeyDown, Init,
+  // SetFullscreen.
   virtual ~GlWindow();
   virtual void Resize(std::int32_t width, std::int32_t height);
   virtual void Shutdown() = 0;

@@ -22,6 +22,14 @@ std::deque<Message>& Queue() {
 bool quitPending = false;
 int quitCode = 0;
 
+// Queues a Size message unless the window already knows that size.
+void QueueSize(Window* window, int width, int height) {
+  if (width == window->reportedWidth && height == window->reportedHeight) return;
+  window->reportedWidth = width;
+  window->reportedHeight = height;
+  PostMessage(window, MessageId::Size, 0, MakeSizeParam(width, height));
+}
+
 void Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT: {
@@ -29,19 +37,20 @@ void Translate(const SDL_Event& event) {
       if (window == nullptr) return;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (event.window.data1 != window->reportedWidth || event.window.data2 != window->reportedHeight) {
-            window->reportedWidth = event.window.data1;
-            window->reportedHeight = event.window.data2;
-            PostMessage(window, MessageId::Size, 0, MakeSizeParam(event.window.data1, event.window.data2));
-          }
+          QueueSize(window, event.window.data1, event.window.data2);
           return;
         case SDL_WINDOWEVENT_MINIMIZED:
-          if (window->reportedWidth != 0 || window->reportedHeight != 0) {
-            window->reportedWidth = 0;
-            window->reportedHeight = 0;
-            PostMessage(window, MessageId::Size, 0, MakeSizeParam(0, 0));
-          }
+          QueueSize(window, 0, 0);
           return;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: {
+          // Back from minimised: SDL reports no size change, the client
+          // area has its size again all the same.
+          int width = 0, height = 0;
+          SDL_GetWindowSize(window->sdl, &width, &height);
+          QueueSize(window, width, height);
+          return;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
           window->needsPaint = true;
           return;
@@ -67,10 +76,12 @@ void Translate(const SDL_Event& event) {
 }
 
 // Turns the desktop's pending events, and a shutdown signal, into messages.
+// Posted messages come before the desktop's input, so the desktop is asked
+// only once they are used up: once per frame in the frame loop.
 void Pump() {
   if (TakeShutdownSignal() != 0)
     for (Window* window : AllWindows()) PostMessage(window, MessageId::Close, 0, 0);
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (!Queue().empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Translate(event);
 }

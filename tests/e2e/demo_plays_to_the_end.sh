@@ -13,7 +13,7 @@ last_order=15
 
 # Runs itself again on a screen of its own.
 if [ -z "${ROZEVA_E2E_INNER:-}" ]; then
-  exec env ROZEVA_E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x16" bash "$0" "$@"
+  exec env ROZEVA_E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x16 -noreset" bash "$0" "$@"
 fi
 export SDL_AUDIODRIVER=dummy
 mkdir -p "$shots"
@@ -40,18 +40,21 @@ start=$(date +%s%3N)
 
 ms_since_start() { echo $(($(date +%s%3N) - start)); }
 
-# Two shots well inside each of these orders, as a moving camera can leave a
-# line of text edge-on for a moment. (The caption shows up to half a second
-# after the first frame; on SDL's dummy audio driver the music runs up to 2 %
-# slow, so the shots stay clear of the orders' ends.)
+# Three shots well inside each of these orders, a quarter and a half turn of
+# the light apart (it circles every 1.26 s): where its white highlight lies
+# on a face the texture shows untinted, and a moving camera can leave a line
+# of text edge-on for a moment. (The caption shows up to half a second after the
+# first frame, and the music may run a little slow on SDL's dummy driver,
+# so the shots stay clear of the orders' ends.)
 shoot() {  # order, ms into the order, name
   local wait_ms=$(($1 * order_ms + $2 - $(ms_since_start)))
   if [ "$wait_ms" -gt 0 ]; then sleep "$((wait_ms / 1000)).$(printf %03d $((wait_ms % 1000)))"; fi
   import -window root "$shots/$3.png"
 }
 for order in 0 1 4 6 8 10 12 14; do
-  shoot "$order" 2500 "order-$order-a"
-  shoot "$order" 5000 "order-$order-b"
+  shoot "$order" 2000 "order-$order-a"
+  shoot "$order" 3570 "order-$order-b"
+  shoot "$order" 5150 "order-$order-c"
 done
 
 # It ends by itself once order 15 is heard.

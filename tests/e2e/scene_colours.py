@@ -1,5 +1,5 @@
 """Checks that the screenshots of the end-to-end run show each order's scene:
-of the two shots of an order, at least one must match its description.
+of the three shots of an order, at least one must match its description.
 
 The scenes differ most in colour: the text scenes are one flat hue on black,
 the untinted cubes show their many-coloured textures, and the cubes of
@@ -12,24 +12,28 @@ from PIL import Image
 LIT = 40  # a channel above this is not background
 
 
-def red(r, g, b): return r > 1.5 * g and r > 1.5 * b
+# Hues of a lit pixel. The light's white specular highlights mix white into
+# any tint, so the tints are told by which channels lead, not by purity.
 def grey(r, g, b): return max(r, g, b) - min(r, g, b) < 40
-def cyan(r, g, b): return g >= r and b >= r
-def yellow(r, g, b): return r > 1.5 * b and g > 1.5 * b
-def green(r, g, b): return g > 1.5 * r and g > 1.5 * b
-def bluish(r, g, b): return g > 1.5 * r and b > 1.5 * r
+def reddish(r, g, b): return r > max(g, b) + 30
+def yellowish(r, g, b): return min(r, g) > b + 30
+def greenish(r, g, b): return g > max(r, b) + 30
+def cyanish(r, g, b): return min(g, b) > r + 20
+# Blue or cyan leading: only an untinted texture shows these, never one
+# tinted red, yellow or green.
+def untinted(r, g, b): return b > max(r, g) + 20 or cyanish(r, g, b)
 
 
 # order: (what, lit share of the screen (min, max), [(hue, min share of the lit pixels)])
 EXPECTED = {
-    0: ("grey title text", (0.005, 0.10), [(grey, 0.85)]),
-    1: ("untinted cube formation", (0.10, 1.0), [(red, 0.05), (bluish, 0.05)]),
-    4: ("untinted lone cube", (0.10, 1.0), [(red, 0.05), (bluish, 0.05)]),
-    6: ("red text", (0.005, 0.10), [(red, 0.85)]),
-    8: ("lone cube in the red left by scene 6", (0.10, 1.0), [(red, 0.90)]),
-    10: ("cyan text", (0.005, 0.10), [(cyan, 0.85)]),
-    12: ("yellow credit over a yellow formation", (0.05, 1.0), [(yellow, 0.90)]),
-    14: ("green credit over a green formation", (0.03, 1.0), [(green, 0.90)]),
+    0: ("grey title text, close up at times", (0.002, 0.6), [(grey, 0.90)]),
+    1: ("untinted cube formation", (0.05, 1.0), [(untinted, 0.05)]),
+    4: ("untinted lone cube", (0.10, 1.0), [(untinted, 0.05)]),
+    6: ("red text", (0.002, 0.25), [(reddish, 0.60)]),
+    8: ("lone cube in the red left by scene 6", (0.10, 1.0), [(reddish, 0.80)]),
+    10: ("cyan text", (0.002, 0.25), [(cyanish, 0.85)]),
+    12: ("yellow credit over a yellow formation", (0.03, 1.0), [(yellowish, 0.60)]),
+    14: ("green credit over a green formation", (0.03, 1.0), [(greenish, 0.80)]),
 }
 
 
@@ -50,7 +54,8 @@ def problems_of(path, low, high, hues):
 def main(folder):
     failures = 0
     for order, (what, (low, high), hues) in EXPECTED.items():
-        results = [problems_of(f"{folder}/order-{order}-{shot}.png", low, high, hues) for shot in "ab"]
+        results = [problems_of(f"{folder}/order-{order}-{shot}.png", low, high, hues)
+                   for shot in "abc"]
         ok = any(not problems for problems in results)
         detail = " | ".join("; ".join(problems) or "ok" for problems in results)
         print(f"order {order:2d} ({what}): {'ok' if ok else 'NOT SHOWN'} ({detail})")

@@ -13,7 +13,9 @@ failures=0
 on_screen() {
   local screen=$1 scenario=$2 fifo display server
   fifo=$(mktemp -u) && mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3> "$fifo" 2> /dev/null & server=$!
+  # -noreset: a server that resets when its last client leaves can refuse
+  # the next one while it does.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3> "$fifo" 2> /dev/null & server=$!
   read -r -t 20 display < "$fifo"
   rm -f "$fifo"
   if [ -z "$display" ]; then

@@ -13,6 +13,15 @@ namespace {
 
 constexpr int kPollMs = 20;
 
+// WM_NAME as FLTK sets it, or as UTF-8 text as SDL sets it.
+std::string NameOf(Display* display, ::Window window) {
+  XTextProperty property{};
+  if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) return "";
+  std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
+  XFree(property.value);
+  return name;
+}
+
 unsigned long FindIn(Display* display, ::Window parent, const std::string& name) {
   ::Window root = 0, parentOut = 0;
   ::Window* children = nullptr;
@@ -20,14 +29,10 @@ unsigned long FindIn(Display* display, ::Window parent, const std::string& name)
   if (XQueryTree(display, parent, &root, &parentOut, &children, &count) == 0) return 0;
   unsigned long found = 0;
   for (unsigned int i = 0; i < count && found == 0; ++i) {
-    char* windowName = nullptr;
-    if (XFetchName(display, children[i], &windowName) != 0 && windowName != nullptr) {
-      XWindowAttributes attributes;
-      if (name == windowName && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable)
-        found = children[i];
-      XFree(windowName);
-    }
+    XWindowAttributes attributes;
+    if (NameOf(display, children[i]) == name && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+        attributes.map_state == IsViewable)
+      found = children[i];
     if (found == 0) found = FindIn(display, children[i], name);
   }
   if (children != nullptr) XFree(children);
