@@ -47,10 +47,10 @@ class CaptureProgram : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Outcome Capture(const std::string& arguments) {
+  Outcome Capture(const std::string& arguments, const std::string& environment = "") {
     const fs::path out = dir_ / "stdout.txt";
     const fs::path err = dir_ / "stderr.txt";
-    const std::string command = std::string(ROZEVA_BINARY_DIR) + "/rozeva-capture " + arguments +
+    const std::string command = environment + ROZEVA_BINARY_DIR + "/rozeva-capture " + arguments +
                                 " >" + out.string() + " 2>" + err.string();
     const int status = std::system(command.c_str());
     Outcome run;
@@ -246,6 +246,17 @@ TEST_F(CaptureProgram, WithFfmpegOneVideoHoldsPictureAndMusicOfTheSameLength) {
   const double audioSeconds = std::atof(audioLine.c_str() + 4);
   EXPECT_NEAR(audioSeconds, 2.0, 0.05) << audioLine;
   EXPECT_FALSE(fs::exists(dir_ / "frames"));
+}
+
+TEST_F(CaptureProgram, WithoutFfmpegAVideoNameGetsItsFramesBesideIt) {
+  const fs::path video = dir_ / "clip.mp4";
+  const Outcome run = Capture("--to 0.5 --fps 10 --size 160x90 --out " + video.string(), "PATH=/nonexistent ");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::exists(video));
+  EXPECT_TRUE(fs::exists(dir_ / "clip-frames" / "frame-000004.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "clip-frames" / "frame-000005.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "clip-frames" / "music.wav"));
+  EXPECT_NE(run.out.find("'" + video.string() + "'\n"), std::string::npos) << run.out;
 }
 
 TEST_F(CaptureProgram, BadArgumentsEndWithCodeTwoAndOneLine) {

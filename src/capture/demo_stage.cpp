@@ -4,18 +4,30 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdlib>
+
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
-#include "platform/display_available.h"
 #include "platform/gl_context.h"
 #include "platform/window_visibility.h"
 
 namespace capture {
 namespace {
 
-// Colour and depth bits of the window the demo is made with; the picture
-// itself is drawn into the target's 8-bit channels and 24-bit depth.
+// The window the demo is made with only carries the OpenGL context: the
+// picture is drawn into the target, at its size, with 8-bit channels and
+// 24-bit depth. Small, since it is on the desktop for a moment.
+constexpr std::int32_t kWindowWidth = 320;
+constexpr std::int32_t kWindowHeight = 180;
 constexpr std::int32_t kWindowBits = 24;
+
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -33,11 +45,13 @@ DemoStage::~DemoStage() {
 }
 
 bool DemoStage::Open(int width, int height, std::string* error) {
-  if (!platform::DisplayAvailable()) {
+  // Only the environment is asked: opening and closing an X connection just
+  // before SDL starts its video makes SDL's start fail now and then.
+  if (!HasDisplay()) {
     *error = "no X display to draw with (run it under xvfb-run)";
     return false;
   }
-  demo_ = new CubeDemo(DisplaySettings{width, height, kWindowBits, false});
+  demo_ = new CubeDemo(DisplaySettings{kWindowWidth, kWindowHeight, kWindowBits, false});
   if (platform::GetCurrentGlContext() == nullptr) {
     *error = "no OpenGL context";
     return false;
