@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <vector>
 
 #include "capture/demo_stage.h"
@@ -225,7 +224,7 @@ int RunSingleFrame(const CaptureOptions& options, const std::string& bundledAsse
     const MusicScore score =
         ScoreFrames(stage.player(), stage.module(), clock, 0, options.warmupFrames, nullptr);
     for (std::int64_t k = 0; k < score.EndFrame(); ++k)
-      stage.Draw(score.orders[k], clock.TickAt(k), static_cast<std::int32_t>(k + 1));
+      stage.DrawUnseen(score.orders[k], clock.TickAt(k), static_cast<std::int32_t>(k + 1));
   }
   stage.Draw(options.order, options.tick, options.frameCount);
   std::vector<std::uint8_t> rgb;
