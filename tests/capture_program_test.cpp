@@ -158,6 +158,33 @@ TEST_F(CaptureProgram, EveryScenesFrameIsDrawnAndTheLastOrdersIsBlank) {
   }
 }
 
+// As in the program's window: a 16:9 box in the middle, black bars around.
+// The box is in OpenGL's terms, counted from the bottom row.
+TEST_F(CaptureProgram, OtherSizesKeepTheWideBoxInTheMiddle) {
+  const struct {
+    const char* size;
+    int boxX, boxY, boxWidth, boxHeight;
+  } cases[] = {{"400x400", 0, 88, 400, 225}, {"600x200", 123, 0, 355, 200}};
+  for (const auto& c : cases) {
+    const Outcome run = Capture(std::string("--frame 4:500:1 --size ") + c.size + " --out " +
+                                (dir_ / "box.png").string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Picture picture = ReadPng(dir_ / "box.png");
+    ASSERT_FALSE(picture.rgb.empty()) << c.size;
+    Picture inside, outside;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const int fromBottom = picture.height - 1 - y;
+        const bool in = x >= c.boxX && x < c.boxX + c.boxWidth && fromBottom >= c.boxY &&
+                        fromBottom < c.boxY + c.boxHeight;
+        const std::uint8_t* pixel = &picture.rgb[3 * (static_cast<std::size_t>(y) * picture.width + x)];
+        (in ? inside : outside).rgb.insert((in ? inside : outside).rgb.end(), pixel, pixel + 3);
+      }
+    EXPECT_EQ(DrawnShare(outside), 0.0) << c.size;
+    EXPECT_GT(DrawnShare(inside), 0.2) << c.size;
+  }
+}
+
 TEST_F(CaptureProgram, TheSameFrameTwiceGivesTheSameBytes) {
   for (const char* frame : {"12:7777:345", "4:123456:9"}) {
     const Outcome first = Capture(std::string("--frame ") + frame + " --size 320x180 --out " + (dir_ / "a.png").string());
