@@ -1,0 +1,46 @@
+#include "capture/png_file.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+namespace capture {
+namespace {
+
+constexpr int kRgbBytes = 3;
+// A capture writes thousands of frames: the fastest deflate level and the
+// cheapest useful row filter write them several times faster than libpng's
+// defaults, for files about a third larger.
+constexpr int kDeflateLevel = 1;
+constexpr int kRowFilters = PNG_FILTER_SUB;
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  volatile bool written = false;  // set after setjmp, read after a possible longjmp
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, kDeflateLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilters);
+    png_write_info(png, info);
+    // OpenGL's rows come bottom first; the file wants the top one first.
+    const std::size_t stride = static_cast<std::size_t>(width) * kRgbBytes;
+    for (int row = height - 1; row >= 0; --row)
+      png_write_row(png, rgb.data() + static_cast<std::size_t>(row) * stride);
+    png_write_end(png, nullptr);
+    written = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) written = false;
+  return written;
+}
+
+}  // namespace capture
