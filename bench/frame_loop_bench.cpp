@@ -13,8 +13,8 @@
 
 #include "frame/entry_point.h"
 #include "frame/gl_window.h"
-#include "platform/gl_context.h"
-#include "platform/message_queue.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audible_order.h"
-#include "platform/openmpt_music_player.h"
+#include "platform/sound/audible_order.h"
+#include "platform/sound/openmpt_music_player.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "demo/outline_font.h"
-#include "platform/font_lookup.h"
-#include "platform/offscreen_gl.h"
-#include "platform/windows_1252.h"
+#include "platform/glyphs/font_lookup.h"
+#include "platform/window/offscreen_gl.h"
+#include "platform/glyphs/windows_1252.h"
 
 namespace {
 

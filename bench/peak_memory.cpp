@@ -22,7 +22,7 @@
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
 #include "frame/entry_point.h"
-#include "platform/recording_music_player.h"
+#include "platform/sound/recording_music_player.h"
 
 namespace {
 

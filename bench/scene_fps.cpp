@@ -18,11 +18,11 @@
 
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
-#include "platform/gl_context.h"
-#include "platform/message_queue.h"
-#include "platform/recording_music_player.h"
-#include "platform/scripted_services.h"
-#include "platform/window.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/message_queue.h"
+#include "platform/sound/recording_music_player.h"
+#include "platform/window/scripted_services.h"
+#include "platform/window/window.h"
 
 namespace {
 

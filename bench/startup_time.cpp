@@ -24,9 +24,9 @@
 #include "demo/outline_font.h"
 #include "demo/textured_cube.h"
 #include "frame/display_settings.h"
-#include "platform/gl_context.h"
-#include "platform/message_queue.h"
-#include "platform/recording_music_player.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/message_queue.h"
+#include "platform/sound/recording_music_player.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "image/bitmap_decoder.h"
 #include "image/bitmap_loader.h"
-#include "platform/scripted_services.h"
+#include "platform/window/scripted_services.h"
 
 namespace {
 

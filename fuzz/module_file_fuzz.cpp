@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/module_file_check.h"
+#include "platform/sound/module_file_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!platform::ModuleDataComplete(data, size)) return 0;

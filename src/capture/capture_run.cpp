@@ -14,7 +14,7 @@
 #include "capture/png_file.h"
 #include "capture/progress_bar.h"
 #include "capture/wav_writer.h"
-#include "platform/shutdown_signals.h"
+#include "platform/window/shutdown_signals.h"
 
 namespace capture {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/services.h"
+#include "platform/window/services.h"
 
 namespace capture {
 

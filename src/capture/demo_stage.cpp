@@ -8,8 +8,8 @@
 
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
-#include "platform/gl_context.h"
-#include "platform/window_visibility.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/window_visibility.h"
 
 namespace capture {
 namespace {

@@ -3,7 +3,7 @@
 // them is whichever one the platform has installed, so a test can watch or
 // script it through the same interface.
 
-#include "platform/music_player.h"
+#include "platform/sound/music_player.h"
 
 namespace music {
 

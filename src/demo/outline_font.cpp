@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/font_lookup.h"
+#include "platform/glyphs/font_lookup.h"
 
 OutlineFont::OutlineFont(platform::Window* /*window*/, const char* faceName, bool bold, bool italic,
                          bool polygons, float deviation, float extrusion, std::int32_t glyphCount,

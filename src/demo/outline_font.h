@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/glyph_outlines.h"
+#include "platform/glyphs/glyph_outlines.h"
 
 namespace platform {
 class Window;

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "demo/cube_demo.h"
-#include "platform/message_queue.h"
-#include "platform/services.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/services.h"
 
 namespace {
 

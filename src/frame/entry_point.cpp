@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "frame/setup_dialog.h"
-#include "platform/gl_context.h"
-#include "platform/message_queue.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 constexpr int kExitNormal = 0;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/message_queue.h"
-#include "platform/services.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/services.h"
 
 GlWindow* currentWindow = nullptr;
 

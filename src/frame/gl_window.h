@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/gl_context.h"
-#include "platform/window.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/window.h"
 
 // Stands in for the module instance handle, which Linux does not have.
 using ModuleInstance = const void*;

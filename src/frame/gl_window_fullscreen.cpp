@@ -1,6 +1,6 @@
 #include "frame/gl_window.h"
-#include "platform/message_queue.h"
-#include "platform/services.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/services.h"
 
 void GlWindow::SetFullscreen(bool on) {
   if (windowHandle == nullptr) return;

@@ -1,6 +1,6 @@
 #include "frame/gl_window.h"
-#include "platform/key_codes.h"
-#include "platform/message_queue.h"
+#include "platform/window/key_codes.h"
+#include "platform/window/message_queue.h"
 
 bool GlWindow::KeyDown(std::uint32_t key) {
   switch (key) {

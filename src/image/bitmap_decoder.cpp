@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/dib.h"
-#include "platform/dib_conversion.h"
-#include "platform/services.h"
+#include "platform/bitmap/dib.h"
+#include "platform/bitmap/dib_conversion.h"
+#include "platform/window/services.h"
 
 namespace {
 

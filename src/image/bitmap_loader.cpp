@@ -4,8 +4,8 @@
 #include <string>
 
 #include "image/bitmap_decoder.h"
-#include "platform/read_only_file.h"
-#include "platform/services.h"
+#include "platform/bitmap/read_only_file.h"
+#include "platform/window/services.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/message_queue.h"
-#include "platform/window.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
 
 RecordingWindow::RecordingWindow(std::vector<std::string>* log, const Options& options)
     : GlWindow(options.width, options.height, options.title, options.bits, options.bits, options.fullscreen,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/gl_window.h"
-#include "platform/scripted_services.h"
+#include "platform/window/scripted_services.h"
 
 class RecordingWindow : public GlWindow {
  public:

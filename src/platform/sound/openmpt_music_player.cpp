@@ -1,0 +1,271 @@
+#include "platform/sound/openmpt_music_player.h"
+
+#include "platform/sound/module_file_check.h"
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+namespace platform {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kLowestMixRateHz = 8000;
+constexpr int kHighestMixRateHz = 192000;
+// About 23 ms at 44.1 kHz: short enough for the scenes to follow the sound
+// closely, long enough not to underrun on a busy machine.
+constexpr int kDeviceBufferFrames = 1024;
+// The mixer asks for the order after every slice of this many frames, so an
+// order change is placed to within 1.5 ms at 44.1 kHz.
+constexpr int kOrderSliceFrames = 64;
+constexpr std::size_t kMaxChangesPerBuffer = 16;
+constexpr std::streamsize kMaxModuleBytes = 64 << 20;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+class MusicModule {
+ public:
+  explicit MusicModule(std::unique_ptr<openmpt::module> decoded) : module(std::move(decoded)) {}
+
+  std::unique_ptr<openmpt::module> module;
+  // Mixing state, touched only under the player's mixMutex_.
+  int mixedOrder = 0;
+  bool ended = false;
+  // Window thread only: the order answered while not playing.
+  int stoppedOrder = 0;
+};
+
+OpenMptMusicPlayer::OpenMptMusicPlayer() = default;
+OpenMptMusicPlayer::~OpenMptMusicPlayer() { Close(); }
+
+bool OpenMptMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned flags) {
+  if (output_ != Output::None) return true;
+  if (mixRate < kLowestMixRateHz || mixRate > kHighestMixRateHz) return false;
+  if ((flags & kPullOutput) != 0) {
+    mixRate_ = mixRate;
+    bufferFrames_ = 0;
+    lagFrames_ = 0;
+    output_ = Output::Pull;
+    return true;
+  }
+  if ((flags & kTimerOutput) != 0) return OpenTimerOutput(mixRate);
+  return OpenSdlOutput(mixRate) || OpenTimerOutput(mixRate);
+}
+
+bool OpenMptMusicPlayer::OpenSdlOutput(int mixRate) {
+  SDL_AudioSpec want{};
+  want.freq = mixRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = kDeviceBufferFrames;
+  want.callback = &OpenMptMusicPlayer::SdlCallback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  constexpr int kAllowedChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
+
+  sdlAudioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (sdlAudioStarted_) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, kAllowedChanges);
+  if (device_ == 0) {
+    // No sound card (a server, CI): SDL's dummy driver consumes the sound
+    // at real time, so the music and the scenes still advance.
+    if (SDL_AudioInit("dummy") == 0) {
+      dummyStartedAlone_ = !sdlAudioStarted_;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, kAllowedChanges);
+    }
+  }
+  if (device_ == 0) {
+    if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else if (dummyStartedAlone_) SDL_AudioQuit();
+    sdlAudioStarted_ = dummyStartedAlone_ = false;
+    return false;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
+  mixRate_ = have.freq;
+  bufferFrames_ = have.samples;
+  // The dummy driver plays a buffer during the wait after its callback; a
+  // real device still holds the previous period while the new one queues
+  // behind it (SDL's ALSA and PulseAudio outputs keep two periods).
+  lagFrames_ = dummy ? have.samples : 2 * static_cast<std::int64_t>(have.samples);
+  output_ = dummy ? Output::SdlDummy : Output::Device;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+bool OpenMptMusicPlayer::OpenTimerOutput(int mixRate) {
+  mixRate_ = mixRate;
+  bufferFrames_ = kDeviceBufferFrames;
+  lagFrames_ = kDeviceBufferFrames;
+  output_ = Output::Timer;
+  StartTimerThread();
+  return true;
+}
+
+void OpenMptMusicPlayer::StartTimerThread() {
+  timerRunning_ = true;
+  timer_ = std::thread([this] {
+    std::vector<float> buffer(static_cast<size_t>(kChannels * bufferFrames_));
+    const auto period = std::chrono::nanoseconds(static_cast<std::int64_t>(bufferFrames_) * 1000000000 / mixRate_);
+    auto due = std::chrono::steady_clock::now();
+    while (timerRunning_.load()) {
+      MixForOutput(buffer.data(), bufferFrames_, NowNs());
+      due += period;
+      std::this_thread::sleep_until(due);
+    }
+  });
+}
+
+void OpenMptMusicPlayer::SdlCallback(void* self, Uint8* stream, int bytes) {
+  const int frames = bytes / static_cast<int>(kChannels * sizeof(float));
+  static_cast<OpenMptMusicPlayer*>(self)->MixForOutput(reinterpret_cast<float*>(stream), frames, NowNs());
+}
+
+void OpenMptMusicPlayer::MixForOutput(float* out, int frames, std::int64_t nowNs) {
+  std::lock_guard<std::mutex> lock(mixMutex_);
+  std::array<OrderChange, kMaxChangesPerBuffer> changes{};
+  std::size_t changeCount = 0;
+  int done = 0;
+  MusicModule* song = playing_;
+  if (song != nullptr && !song->ended) {
+    try {
+      while (done < frames) {
+        const int slice = std::min(kOrderSliceFrames, frames - done);
+        const auto got = static_cast<int>(song->module->read_interleaved_stereo(
+            mixRate_, static_cast<std::size_t>(slice), out + kChannels * done));
+        // A short read is the end of the song, where the decoder already
+        // reports the order it would restart from: not an order heard.
+        if (got == slice) {
+          const int order = song->module->get_current_order();
+          if (order != song->mixedOrder && changeCount < kMaxChangesPerBuffer) {
+            changes[changeCount++] = OrderChange{mixedFrames_ + done, order};
+            song->mixedOrder = order;
+          }
+        }
+        done += got;
+        if (got < slice) {
+          song->ended = true;
+          break;
+        }
+      }
+    } catch (...) {
+      song->ended = true;  // a decoding fault ends the song, never the program
+    }
+  }
+  std::fill(out + kChannels * done, out + kChannels * frames, 0.0f);
+  if (song == nullptr) return;
+  mixedFrames_ += frames;  // the silence after the end is heard time too
+  timeline_.Delivered(changes.data(), changeCount, mixedFrames_, nowNs);
+}
+
+bool OpenMptMusicPlayer::Holds(ModuleHandle module) const {
+  if (module == nullptr) return false;
+  return std::any_of(modules_.begin(), modules_.end(),
+                     [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; });
+}
+
+ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) {
+  if (name == nullptr) return nullptr;
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return nullptr;
+  std::vector<char> data;
+  file.seekg(0, std::ios::end);
+  const std::streamsize size = file.tellg();
+  if (size <= 0 || size > kMaxModuleBytes) return nullptr;
+  data.resize(static_cast<size_t>(size));
+  file.seekg(0);
+  if (!file.read(data.data(), size)) return nullptr;
+  if (!ModuleDataComplete(reinterpret_cast<const unsigned char*>(data.data()), data.size())) return nullptr;
+  try {
+    std::ostream discard(nullptr);  // failures are silent: no log on stderr
+    auto decoded = std::make_unique<openmpt::module>(data, discard);
+    // At the end: silence, no fade-out that would already report order 0.
+    decoded->ctl_set_text("play.at_end", "stop");
+    modules_.push_back(std::make_unique<MusicModule>(std::move(decoded)));
+    return modules_.back().get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool OpenMptMusicPlayer::PlaySong(ModuleHandle module) {
+  if (!Holds(module) || output_ == Output::None) return false;
+  std::lock_guard<std::mutex> lock(mixMutex_);
+  try {
+    module->module->set_position_order_row(0, 0);
+  } catch (...) {
+    return false;
+  }
+  module->ended = false;
+  module->mixedOrder = module->module->get_current_order();
+  mixedFrames_ = 0;
+  timeline_.Start(mixRate_, module->mixedOrder, lagFrames_, bufferFrames_);
+  playing_ = module;
+  return true;
+}
+
+int OpenMptMusicPlayer::GetOrder(ModuleHandle module) {
+  if (!Holds(module)) return -1;
+  // playing_ is written only on this thread, so reading it here needs no lock.
+  if (module == playing_) return timeline_.AudibleOrder(NowNs());
+  return module->stoppedOrder;
+}
+
+int OpenMptMusicPlayer::MixedOrder(ModuleHandle module) {
+  if (!Holds(module)) return -1;
+  if (module == playing_) return timeline_.MixedOrder();
+  return module->stoppedOrder;
+}
+
+bool OpenMptMusicPlayer::StopSong(ModuleHandle module) {
+  if (!Holds(module)) return false;
+  if (module == playing_) {
+    module->stoppedOrder = timeline_.AudibleOrder(NowNs());
+    std::lock_guard<std::mutex> lock(mixMutex_);
+    playing_ = nullptr;
+  }
+  return true;
+}
+
+bool OpenMptMusicPlayer::FreeSong(ModuleHandle module) {
+  if (!StopSong(module)) return false;
+  modules_.erase(std::remove_if(modules_.begin(), modules_.end(),
+                                [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; }),
+                 modules_.end());
+  return true;
+}
+
+void OpenMptMusicPlayer::Close() {
+  // First the mixing stops for good (SDL joins its audio thread), then the
+  // modules it used are released.
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  if (timer_.joinable()) {
+    timerRunning_ = false;
+    timer_.join();
+  }
+  if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  else if (dummyStartedAlone_) SDL_AudioQuit();
+  sdlAudioStarted_ = dummyStartedAlone_ = false;
+  {
+    std::lock_guard<std::mutex> lock(mixMutex_);
+    playing_ = nullptr;
+  }
+  modules_.clear();
+  output_ = Output::None;
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+// The real music player: libopenmpt decodes and mixes the module on SDL's
+// audio thread (44.1 kHz stereo float); the window thread only asks for the
+// audible order. Without an audio device the mixing runs on SDL's dummy
+// driver, or failing that on a thread of ours paced by the clock, so the
+// music still advances at real time and the demo still reaches its end.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/audible_order.h"
+#include "platform/sound/music_player.h"
+
+namespace platform {
+
+class OpenMptMusicPlayer : public MusicPlayer {
+ public:
+  // Init flag: no device and no thread; the caller pulls the sound through
+  // MixForOutput (benchmarks, offline rendering).
+  static constexpr unsigned kPullOutput = 1u << 16;
+  // Init flag: skip SDL and mix on our own clock-paced thread, the last
+  // resort when SDL offers no output at all.
+  static constexpr unsigned kTimerOutput = 1u << 17;
+
+  OpenMptMusicPlayer();
+  ~OpenMptMusicPlayer() override;
+  OpenMptMusicPlayer(const OpenMptMusicPlayer&) = delete;
+  OpenMptMusicPlayer& operator=(const OpenMptMusicPlayer&) = delete;
+
+  bool Init(int mixRate, int maxSoftwareChannels, unsigned flags) override;
+  ModuleHandle LoadSong(const char* name) override;
+  bool PlaySong(ModuleHandle module) override;
+  int GetOrder(ModuleHandle module) override;
+  bool StopSong(ModuleHandle module) override;
+  bool FreeSong(ModuleHandle module) override;
+  void Close() override;
+
+  // Mixes the next `frames` stereo frames of the playing module (silence
+  // when none plays) and tells the order timeline that they were delivered
+  // at nowNs. The output's callback; callable directly in pull mode.
+  void MixForOutput(float* interleavedStereo, int frames, std::int64_t nowNs);
+
+  // The order at the newest mixed frame, without the output correction.
+  int MixedOrder(ModuleHandle module);
+
+  // How the output was opened, for tests and benchmarks.
+  enum class Output { None, Device, SdlDummy, Timer, Pull };
+  Output output() const { return output_; }
+  int mixRate() const { return mixRate_; }
+  int bufferFrames() const { return bufferFrames_; }
+
+ private:
+  bool OpenSdlOutput(int mixRate);
+  bool OpenTimerOutput(int mixRate);
+  void StartTimerThread();
+  bool Holds(ModuleHandle module) const;
+  static void SdlCallback(void* self, Uint8* stream, int bytes);
+
+  Output output_ = Output::None;
+  int mixRate_ = 44100;
+  int bufferFrames_ = 0;
+  std::int64_t lagFrames_ = 0;
+  SDL_AudioDeviceID device_ = 0;
+  bool sdlAudioStarted_ = false;   // through SDL_InitSubSystem
+  bool dummyStartedAlone_ = false; // through SDL_AudioInit, without it
+  std::thread timer_;
+  std::atomic<bool> timerRunning_{false};
+
+  // Owned by the window thread; the mixer reaches a module only through
+  // playing_, which is changed and read under mixMutex_.
+  std::vector<std::unique_ptr<MusicModule>> modules_;
+  std::mutex mixMutex_;
+  MusicModule* playing_ = nullptr;
+  std::int64_t mixedFrames_ = 0;
+  AudibleOrderTimeline timeline_;
+};
+
+}  // namespace platform

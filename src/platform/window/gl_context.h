@@ -1,0 +1,56 @@
+#pragma once
+// OpenGL on a window. The pixel format is picked by ChoosePixelFormat as the
+// closest one the display offers (a depth it lacks falls back to the nearest
+// it has), fixed with SetPixelFormat, then a context is created and made
+// current. Each step can fail on its own, as the caller's messages expect.
+
+#include <cstdint>
+
+#include "platform/window/window.h"
+
+namespace platform {
+
+class GlContext;  // opaque
+
+// What the program asks of a pixel format.
+struct PixelFormatDescriptor {
+  std::uint16_t size = 40;
+  std::uint16_t version = 1;
+  std::uint32_t flags = 0;
+  std::uint8_t pixelType = 0;
+  std::uint8_t colorBits = 0;
+  std::uint8_t alphaBits = 0;
+  std::uint8_t accumBits = 0;
+  std::uint8_t depthBits = 0;
+  std::uint8_t stencilBits = 0;
+  std::uint8_t auxBuffers = 0;
+  std::uint8_t layerType = 0;
+};
+
+constexpr std::uint32_t kPfdDoubleBuffer = 0x01;
+constexpr std::uint32_t kPfdDrawToWindow = 0x04;
+constexpr std::uint32_t kPfdSupportOpenGl = 0x20;
+constexpr std::uint8_t kPfdTypeRgba = 0;
+constexpr std::uint8_t kPfdMainPlane = 0;
+
+// Returns a format number (1 or more), or 0 when the display offers no
+// OpenGL format at all.
+int ChoosePixelFormat(Window* window, const PixelFormatDescriptor& request);
+// Fixes the window's format; false for an unknown number or when the
+// window already has a different one.
+bool SetPixelFormat(Window* window, int format, const PixelFormatDescriptor& request);
+// The bits the window's fixed format really has; false before SetPixelFormat.
+bool DescribePixelFormat(Window* window, int* colorBits, int* depthBits);
+
+GlContext* CreateGlContext(Window* window);
+// A null context makes no context current.
+bool MakeCurrent(Window* window, GlContext* context);
+GlContext* GetCurrentGlContext();
+void DeleteGlContext(GlContext* context);
+
+// Presents the back buffer; nothing happens on a window without a context.
+void SwapBuffers(Window* window);
+// How many times SwapBuffers presented a frame on the window.
+std::uint64_t PresentedFrames(Window* window);
+
+}  // namespace platform

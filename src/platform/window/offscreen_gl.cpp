@@ -1,0 +1,43 @@
+#include "platform/window/offscreen_gl.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+OffscreenGl::OffscreenGl(int width, int height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = SDL_GetError();
+    return;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* window = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    error_ = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
+  window_ = window;
+  context_ = SDL_GL_CreateContext(window);
+  if (context_ == nullptr) error_ = SDL_GetError();
+}
+
+OffscreenGl::~OffscreenGl() {
+  if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+void OffscreenGl::MakeCurrent() {
+  if (context_ != nullptr)
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+}
+
+}  // namespace platform

@@ -1,0 +1,255 @@
+// The real player (libopenmpt, SDL's dummy audio driver) through the calls
+// the demo makes, on real module files.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../../tools/it_module_writer.h"
+#include "platform/sound/music_player.h"
+#include "platform/sound/openmpt_music_player.h"
+
+namespace {
+
+using platform::ModuleHandle;
+using platform::OpenMptMusicPlayer;
+
+constexpr int kMixRate = 44100;
+constexpr int kFixtureOrders = 4;
+constexpr int kFixtureRows = 8;
+constexpr int kFixtureSpeed = 3;    // ticks per row
+constexpr int kFixtureTempo = 125;  // 2.5 / 125 s per tick: 60 ms per row
+constexpr double kFixtureOrderSeconds = kFixtureRows * kFixtureSpeed * 2.5 / kFixtureTempo;  // 0.48 s
+
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "music_player_test_" + name;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Four short orders, one looped tone per order, so order changes come
+// every 0.48 s.
+std::vector<std::uint8_t> FixtureModule() {
+  itwriter::Module m;
+  m.name = "fixture";
+  m.initialSpeed = kFixtureSpeed;
+  m.initialTempo = kFixtureTempo;
+  m.channelPan = {32};
+  itwriter::Sample tone;
+  tone.name = "tone";
+  constexpr int kPeriod = 100;
+  for (int i = 0; i < 10 * kPeriod; ++i) {
+    tone.data.push_back(static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * i / kPeriod)));
+  }
+  tone.loop = true;
+  tone.loopBegin = 0;
+  tone.loopEnd = static_cast<std::uint32_t>(tone.data.size());
+  m.samples.push_back(tone);
+  for (int order = 0; order < kFixtureOrders; ++order) {
+    itwriter::Pattern p(kFixtureRows, 1);
+    p.at(0, 0).note = 48 + 2 * order;
+    p.at(0, 0).sample = 1;
+    m.patterns.push_back(p);
+    m.orders.push_back(order);
+  }
+  return itwriter::Write(m);
+}
+
+class MusicPlayerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WriteFile(FixturePath(), FixtureModule());
+  }
+  static std::string FixturePath() { return TempPath("fixture.it"); }
+  void TearDown() override { player.Close(); }
+
+  // Polls the order until it reaches `order` or `limitSeconds` pass; the
+  // answers seen on the way, without repeats.
+  std::vector<int> PollUntil(ModuleHandle module, int order, double limitSeconds) {
+    std::vector<int> seen;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < limitSeconds) {
+      const int now = player.GetOrder(module);
+      if (seen.empty() || seen.back() != now) seen.push_back(now);
+      if (now == order) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return seen;
+  }
+
+  OpenMptMusicPlayer player;
+};
+
+TEST_F(MusicPlayerTest, FilesThatAreNotPlayableModulesGiveTheEmptyHandle) {
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  const std::string source = std::string(ROZEVA_SOURCE_DIR) + "/assets/ru-rudad.it";
+  const std::vector<std::uint8_t> module = ReadFile(source);
+  ASSERT_GT(module.size(), 10000u);
+  std::vector<std::uint8_t> noise(20000);
+  std::srand(5);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(std::rand());
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"random_bytes", noise},
+      {"header_only", std::vector<std::uint8_t>(module.begin(), module.begin() + 0xC0)},
+      {"cut_in_the_patterns", std::vector<std::uint8_t>(module.begin(), module.begin() + 1500)},
+      {"cut_in_the_last_sample", std::vector<std::uint8_t>(module.begin(), module.end() - 1)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = TempPath(c.name);
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(player.LoadSong(path.c_str()), nullptr) << c.name;
+  }
+  EXPECT_EQ(player.LoadSong(TempPath("does_not_exist.it").c_str()), nullptr);
+  EXPECT_EQ(player.LoadSong(nullptr), nullptr);
+  // The untouched file loads.
+  EXPECT_NE(player.LoadSong(source.c_str()), nullptr);
+}
+
+TEST_F(MusicPlayerTest, EveryCallAcceptsTheEmptyHandle) {
+  player.Init(kMixRate, 8, 0);
+  EXPECT_FALSE(player.PlaySong(nullptr));
+  EXPECT_EQ(player.GetOrder(nullptr), -1);
+  EXPECT_FALSE(player.StopSong(nullptr));
+  EXPECT_FALSE(player.FreeSong(nullptr));
+  EXPECT_EQ(player.GetOrder(nullptr), -1);
+}
+
+TEST_F(MusicPlayerTest, CloseIsHarmlessTwiceAndWithoutInit) {
+  OpenMptMusicPlayer never;
+  never.Close();
+  never.Close();
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  ASSERT_TRUE(player.PlaySong(module));
+  player.Close();
+  player.Close();
+  EXPECT_EQ(player.output(), OpenMptMusicPlayer::Output::None);
+  // Closing released the module: its handle is no longer known.
+  EXPECT_EQ(player.GetOrder(module), -1);
+  EXPECT_FALSE(player.PlaySong(module));
+  // And the player opens again.
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  EXPECT_TRUE(player.PlaySong(player.LoadSong(FixturePath().c_str())));
+}
+
+TEST_F(MusicPlayerTest, AModulePlaysThroughItsOrdersAtRealTimeOnTheDummyDriver) {
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  EXPECT_EQ(player.output(), OpenMptMusicPlayer::Output::SdlDummy);
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(player.GetOrder(module), 0);  // loaded, not playing yet
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(player.PlaySong(module));
+  const std::vector<int> seen = PollUntil(module, kFixtureOrders - 1, 10.0);
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+  // Real time: the last order is not heard before its time has passed.
+  EXPECT_GE(elapsed, (kFixtureOrders - 1) * kFixtureOrderSeconds - 0.05);
+  // After the end the last order stays.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(player.GetOrder(module), kFixtureOrders - 1);
+}
+
+TEST_F(MusicPlayerTest, StopHoldsTheOrderPlayRestartsFreeForgets) {
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  ASSERT_TRUE(player.PlaySong(module));
+  ASSERT_EQ(PollUntil(module, 1, 5.0).back(), 1);
+  ASSERT_TRUE(player.StopSong(module));
+  const int stopped = player.GetOrder(module);
+  EXPECT_EQ(stopped, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(player.GetOrder(module), stopped);  // nothing plays on
+  ASSERT_TRUE(player.PlaySong(module));
+  EXPECT_EQ(player.GetOrder(module), 0);        // from the beginning again
+  ASSERT_TRUE(player.FreeSong(module));
+  EXPECT_EQ(player.GetOrder(module), -1);
+  EXPECT_FALSE(player.PlaySong(module));
+  EXPECT_FALSE(player.FreeSong(module));
+}
+
+TEST_F(MusicPlayerTest, PlayingNeedsAnOpenOutput) {
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_FALSE(player.PlaySong(module));
+  EXPECT_EQ(player.GetOrder(module), 0);
+}
+
+TEST_F(MusicPlayerTest, TheTimerOutputAlsoAdvancesAtRealTime) {
+  ASSERT_TRUE(player.Init(kMixRate, 8, OpenMptMusicPlayer::kTimerOutput));
+  EXPECT_EQ(player.output(), OpenMptMusicPlayer::Output::Timer);
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(player.PlaySong(module));
+  EXPECT_EQ(PollUntil(module, 2, 10.0), (std::vector<int>{0, 1, 2}));
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            2 * kFixtureOrderSeconds - 0.05);
+}
+
+TEST_F(MusicPlayerTest, PulledMixingPlacesOrderChangesToTheFrame) {
+  ASSERT_TRUE(player.Init(kMixRate, 8, OpenMptMusicPlayer::kPullOutput));
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  ASSERT_TRUE(player.PlaySong(module));
+  const int orderFrames = static_cast<int>(std::lround(kFixtureOrderSeconds * kMixRate));
+  std::vector<float> buffer(2 * 512);
+  constexpr int kSliceTolerance = 64;
+  int mixed = 0;
+  while (mixed < orderFrames - kSliceTolerance) {
+    const int frames = std::min(512, orderFrames - kSliceTolerance - mixed);
+    player.MixForOutput(buffer.data(), frames, 0);
+    mixed += frames;
+  }
+  EXPECT_EQ(player.GetOrder(module), 0);
+  player.MixForOutput(buffer.data(), 2 * kSliceTolerance, 0);
+  EXPECT_EQ(player.GetOrder(module), 1);
+  float loudest = 0;
+  for (float v : buffer) loudest = std::max(loudest, std::fabs(v));
+  EXPECT_GT(loudest, 0.01f);  // the tone is there
+}
+
+// A scripted player stands in for the real one through the same calls.
+class CountingPlayer : public platform::MusicPlayer {
+ public:
+  bool Init(int, int, unsigned) override { return true; }
+  ModuleHandle LoadSong(const char*) override { return nullptr; }
+  bool PlaySong(ModuleHandle) override { return false; }
+  int GetOrder(ModuleHandle) override { return ++calls; }
+  bool StopSong(ModuleHandle) override { return false; }
+  bool FreeSong(ModuleHandle) override { return false; }
+  void Close() override {}
+  int calls = 0;
+};
+
+TEST(MusicPlayerInstall, AnInstalledPlayerAnswersUntilTheRealOneIsPutBack) {
+  CountingPlayer scripted;
+  platform::InstallMusicPlayer(&scripted);
+  EXPECT_EQ(platform::CurrentMusicPlayer().GetOrder(nullptr), 1);
+  EXPECT_EQ(&platform::CurrentMusicPlayer(), &scripted);
+  platform::InstallMusicPlayer(nullptr);
+  EXPECT_NE(dynamic_cast<OpenMptMusicPlayer*>(&platform::CurrentMusicPlayer()), nullptr);
+  EXPECT_EQ(platform::CurrentMusicPlayer().GetOrder(nullptr), -1);
+}
+
+}  // namespace
