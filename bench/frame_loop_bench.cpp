@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "frame/entry_point.h"
 #include "frame/gl_window.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/swap_interval.h"
 
 namespace {
 
@@ -94,6 +96,8 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main() {
+  // Frames as fast as drawing allows, whatever the display's refresh.
+  setenv(platform::kSwapIntervalVariable, "0", 1);
   std::vector<double> bareRuns, sceneRuns, clearRuns;
   for (int round = 0; round < kRounds; ++round) {
     bareRuns.push_back(BareSdlFramesPerSecond());

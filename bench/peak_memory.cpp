@@ -23,6 +23,7 @@
 #include "frame/display_settings.h"
 #include "frame/entry_point.h"
 #include "platform/sound/recording_music_player.h"
+#include "platform/window/swap_interval.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ long PeakKib(const std::function<int()>& body, double* seconds, int* status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Frames as fast as drawing allows, whatever the display's refresh.
+  setenv(platform::kSwapIntervalVariable, "0", 1);
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   double seconds = 0;
   int status = 0;

@@ -23,6 +23,7 @@
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/scripted_services.h"
 #include "platform/window/window.h"
+#include "platform/window/swap_interval.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ double Measure(platform::Window* window, double seconds, Draw draw) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Frames as fast as drawing allows, whatever the display's refresh.
+  setenv(platform::kSwapIntervalVariable, "0", 1);
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s width height [seconds per round]\n", argv[0]);
     return 2;

@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "demo/cube_demo.h"
@@ -27,6 +28,7 @@
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
 #include "platform/sound/recording_music_player.h"
+#include "platform/window/swap_interval.h"
 
 namespace {
 
@@ -113,6 +115,8 @@ void StartUp(double parts[kParts]) {
 // process); the machine may be busy, so the best and the median of the runs
 // are shown.
 int main() {
+  // Frames as fast as drawing allows, whatever the display's refresh.
+  setenv(platform::kSwapIntervalVariable, "0", 1);
   std::vector<std::array<double, kParts>> runs;
   for (int run = 0; run < kRuns; ++run) {
     int channel[2];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/window/swap_interval.h"
 #include "platform/window/window_internal.h"
 
 namespace platform {
@@ -108,9 +109,8 @@ GlContext* CreateGlContext(Window* window) {
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
   window->colorBits = red + green + blue;
   window->depthBits = depth;
-  // Frames follow one another as fast as drawing allows: no wait for the
-  // display's refresh.
-  SDL_GL_SetSwapInterval(0);
+  // The system's own swap interval stands unless the environment forces one.
+  ApplySwapIntervalFromEnvironment();
   // Creating does not make current; MakeCurrent does.
   SDL_GL_MakeCurrent(previousWindow, previous);
   auto* result = new GlContext;
