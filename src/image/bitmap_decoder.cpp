@@ -121,37 +121,6 @@ bool DimensionsAcceptable(const platform::DibInfoHeader& header) {
          width * rows <= kMaxPixels;
 }
 
-// Turns the section's rows (blue, green, red, padded to 4 bytes) into
-// packed red, green, blue rows in the same block: each row moves to an
-// offset no later than its own, so nothing is overwritten before it is read.
-void RepackInPlace(std::uint8_t* bits, std::size_t width, std::size_t rows, std::size_t stride) {
-  const std::size_t rowBytes = width * 3;
-  for (std::size_t row = 0; row < rows; ++row) {
-    const std::uint8_t* in = bits + row * stride;
-    std::uint8_t* out = bits + row * rowBytes;
-    std::size_t x = 0;
-    // Four pixels at a time as three little-endian words.
-    for (; x + 4 <= width; x += 4, in += 12, out += 12) {
-      std::uint32_t w0, w1, w2;
-      std::memcpy(&w0, in, 4);
-      std::memcpy(&w1, in + 4, 4);
-      std::memcpy(&w2, in + 8, 4);
-      const std::uint32_t o0 = (w0 >> 16 & 0xFF) | (w0 & 0xFF00) | (w0 & 0xFF) << 16 | (w1 & 0xFF00) << 16;
-      const std::uint32_t o1 = (w1 & 0xFF) | (w0 >> 24) << 8 | (w2 & 0xFF) << 16 | (w1 & 0xFF000000);
-      const std::uint32_t o2 = (w1 >> 16 & 0xFF) | (w2 >> 24) << 8 | (w2 & 0xFF0000) | (w2 & 0xFF00) << 16;
-      std::memcpy(out, &o0, 4);
-      std::memcpy(out + 4, &o1, 4);
-      std::memcpy(out + 8, &o2, 4);
-    }
-    for (; x < width; ++x, in += 3, out += 3) {
-      const std::uint8_t blue = in[0], green = in[1], red = in[2];
-      out[0] = red;
-      out[1] = green;
-      out[2] = blue;
-    }
-  }
-}
-
 }  // namespace
 
 RgbImage* DecodeBitmapImage(const std::uint8_t* data, std::size_t size) {
@@ -239,19 +208,9 @@ RgbImage* DecodeBitmapImage(const std::uint8_t* data, std::size_t size) {
   if (platform::SetDibBits(*section, format, file.At(pixelsAt), file.Size() - pixelsAt) == 0)
     return ShowError(kConversionError), nullptr;
 
-  // The section's rows become the pixel buffer: repacked where they are
-  // and handed over, rather than copied into a second block of this size.
-  const std::size_t stride = section->Stride();
+  // The section's rows, already packed red, green, blue, become the pixel
+  // buffer rather than being copied into a second block of this size.
   std::unique_ptr<std::uint8_t, FreeBlock> pixels(section->TakeBits());
-  RepackInPlace(pixels.get(), static_cast<std::size_t>(target.biWidth),
-                static_cast<std::size_t>(target.biHeight), stride);
-  if (stride != static_cast<std::size_t>(target.biWidth) * 3) {
-    // Give back the padding; if the heap cannot, the larger block serves.
-    if (void* smaller = std::realloc(pixels.get(), target.biSizeImage)) {
-      pixels.release();
-      pixels.reset(static_cast<std::uint8_t*>(smaller));
-    }
-  }
 
   auto* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
   if (image == nullptr) return ShowError(kOutOfMemory), nullptr;

@@ -19,29 +19,41 @@ std::int64_t PaddedRowBytes(std::int64_t width, std::int64_t bitsPerPixel) {
   return (bits + kRowAlignmentBytes * 8 - 1) / (kRowAlignmentBytes * 8) * kRowAlignmentBytes;
 }
 
-// Blue, green, red of every palette entry in the low three bytes of a
+// Red, green, blue of every palette entry in the low three bytes of a
 // word (then a pixel is one 4-byte store, the next pixel overwriting the
 // fourth byte), and how many entries there are.
 struct Palette {
-  std::uint8_t bgr0[256][4];
+  std::uint8_t rgb0[256][4];
   std::uint32_t count;
 };
 
 void FillPalette(const DibFormat& format, Palette& palette) {
   palette.count = format.colorCount < 256 ? format.colorCount : 256;
   for (std::uint32_t i = 0; i < palette.count; ++i) {
-    palette.bgr0[i][0] = format.colors[i].blue;
-    palette.bgr0[i][1] = format.colors[i].green;
-    palette.bgr0[i][2] = format.colors[i].red;
-    palette.bgr0[i][3] = 0;
+    palette.rgb0[i][0] = format.colors[i].red;
+    palette.rgb0[i][1] = format.colors[i].green;
+    palette.rgb0[i][2] = format.colors[i].blue;
+    palette.rgb0[i][3] = 0;
   }
 }
 
 // Writes count pixels of one palette entry; the last one with 3 bytes only,
 // so nothing past the pixels is touched.
-void FillPixels(std::uint8_t* out, const std::uint8_t* bgr0, std::int64_t count) {
-  for (std::int64_t i = 1; i < count; ++i, out += kBytesPerTargetPixel) std::memcpy(out, bgr0, 4);
-  if (count > 0) std::memcpy(out, bgr0, kBytesPerTargetPixel);
+void FillPixels(std::uint8_t* out, const std::uint8_t* rgb0, std::int64_t count) {
+  for (std::int64_t i = 1; i < count; ++i, out += kBytesPerTargetPixel) std::memcpy(out, rgb0, 4);
+  if (count > 0) std::memcpy(out, rgb0, kBytesPerTargetPixel);
+}
+
+// One row of blue, green, red pixels, `step` bytes apart, as red, green,
+// blue: a plain loop over independent pixels, which the compiler turns
+// into vector shuffles.
+template <int step>
+void SwapRow(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::int64_t width) {
+  for (std::int64_t x = 0; x < width; ++x) {
+    out[3 * x] = in[step * x + 2];
+    out[3 * x + 1] = in[step * x + 1];
+    out[3 * x + 2] = in[step * x];
+  }
 }
 
 // One channel of a bit-field pixel: where it sits and how to widen it to 8 bits.
@@ -134,7 +146,7 @@ class Converter {
         const int slot = static_cast<int>(x % perByte);
         const unsigned index = (in[x / perByte] >> (8 - depth * (slot + 1))) & valueMask;
         if (index >= palette.count) return false;
-        std::memcpy(out, palette.bgr0[index], kBytesPerTargetPixel);
+        std::memcpy(out, palette.rgb0[index], kBytesPerTargetPixel);
         out += kBytesPerTargetPixel;
       }
     }
@@ -150,24 +162,20 @@ class Converter {
         for (std::int64_t x = 0; x < width_; ++x)
           if (in[x] >= palette.count) return false;
       for (std::int64_t x = 0; x + 1 < width_; ++x, out += kBytesPerTargetPixel)
-        std::memcpy(out, palette.bgr0[in[x]], 4);
-      std::memcpy(out, palette.bgr0[in[width_ - 1]], kBytesPerTargetPixel);
+        std::memcpy(out, palette.rgb0[in[x]], 4);
+      std::memcpy(out, palette.rgb0[in[width_ - 1]], kBytesPerTargetPixel);
     }
     return true;
   }
 
   bool TrueColour(int depth) {
     if (!HasRows(depth)) return false;
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * kBytesPerTargetPixel;
     for (std::int64_t y = 0; y < rows_; ++y) {
-      const std::uint8_t* in = SourceRow(y);
-      std::uint8_t* out = TargetRow(y);
       if (depth == 24) {
-        std::memcpy(out, in, rowBytes);
-        continue;
+        SwapRow<3>(SourceRow(y), TargetRow(y), width_);
+      } else {
+        SwapRow<4>(SourceRow(y), TargetRow(y), width_);
       }
-      for (std::int64_t x = 0; x < width_; ++x, in += 4, out += kBytesPerTargetPixel)
-        std::memcpy(out, in, kBytesPerTargetPixel);
     }
     return true;
   }
@@ -185,9 +193,9 @@ class Converter {
       for (std::int64_t x = 0; x < width_; ++x, in += bytesPerPixel, out += kBytesPerTargetPixel) {
         std::uint32_t pixel = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8;
         if (bytesPerPixel == 4) pixel |= std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
-        out[0] = ChannelValue(blue_, pixel);
+        out[0] = ChannelValue(red_, pixel);
         out[1] = ChannelValue(green_, pixel);
-        out[2] = ChannelValue(red_, pixel);
+        out[2] = ChannelValue(blue_, pixel);
       }
     }
     return true;
@@ -223,7 +231,7 @@ class Converter {
     };
     auto put = [&](unsigned index) {
       if (index >= palette.count) return false;
-      if (x < width_) std::memcpy(target(1), palette.bgr0[index], kBytesPerTargetPixel);
+      if (x < width_) std::memcpy(target(1), palette.rgb0[index], kBytesPerTargetPixel);
       ++x;
       return true;
     };
@@ -241,7 +249,7 @@ class Converter {
         if (first == second) {
           if (first >= palette.count) return false;
           const std::int64_t inside = std::min<std::int64_t>(count, std::max<std::int64_t>(width_ - x, 0));
-          if (inside > 0) FillPixels(target(inside), palette.bgr0[first], inside);
+          if (inside > 0) FillPixels(target(inside), palette.rgb0[first], inside);
           x += count;
           continue;
         }
@@ -299,7 +307,7 @@ std::unique_ptr<DibSection> DibSection::Create(const DibInfoHeader& target) {
   if (target.biWidth <= 0 || target.biHeight == 0) return nullptr;
   const std::int64_t rows = target.biHeight < 0 ? -std::int64_t{target.biHeight} : target.biHeight;
   if (rows > INT32_MAX) return nullptr;
-  const std::int64_t stride = PaddedRowBytes(target.biWidth, 24);
+  const std::int64_t stride = std::int64_t{target.biWidth} * kBytesPerTargetPixel;
   std::unique_ptr<DibSection> section(new (std::nothrow) DibSection);
   if (!section) return nullptr;
   void* bits = std::malloc(static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride));

@@ -1,7 +1,8 @@
 #pragma once
 // Our stand-in for converting DIB pixel data through a 24-bit DIB section:
-// any supported encoding becomes bottom-up rows of blue, green, red bytes,
-// each row padded to a multiple of 4 bytes.
+// any supported encoding becomes bottom-up rows of red, green, blue bytes
+// with nothing between rows, the layout a texture upload takes, so the
+// rows need no second pass after the conversion.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,7 @@ class DibSection {
 // table, data shorter than its rows, or a run-length stream that leaves the
 // picture or ends before its end-of-bitmap mark and before its last row.
 // Every pixel of the section is written (black where a run-length stream
-// sets none); the padding after each row is left as it was.
+// sets none).
 int SetDibBits(DibSection& section, const DibFormat& format, const std::uint8_t* bits,
                std::size_t length);
 
