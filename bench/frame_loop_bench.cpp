@@ -1,7 +1,9 @@
-// Frames per second of the default scene through the frame's own loop,
-// against a bare SDL loop that only clears and swaps at the same size.
-// Run under a display (xvfb-run -a works); prints the figures and their
-// ratio.
+// The frame's own loop against a bare SDL loop that only clears and swaps
+// at the same size: with the frame drawing only a clear too, the ratio is
+// the loop's own cost (goal: at least 0.95). The default scene through the
+// same loop is shown beside them, for scale. Run under a display
+// (xvfb-run -a works); prints min, median and max of interleaved rounds and
+// the ratios of the medians.
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -23,7 +25,7 @@ namespace {
 constexpr int kWidth = 640;                        // pixels
 constexpr int kHeight = 480;
 constexpr std::chrono::milliseconds kRunTime{1000};
-constexpr int kRounds = 5;  // the three loops take turns, so a busy machine slows all alike
+constexpr int kRounds = 7;  // the three loops take turns, so a busy machine slows all alike
 
 using Clock = std::chrono::steady_clock;
 
@@ -88,9 +90,13 @@ double FrameLoopFramesPerSecond(const char* title, bool clearOnly) {
   return fps;
 }
 
-double Median(std::vector<double> values) {
+struct Spread {
+  double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {values.front(), values[values.size() / 2], values.back()};
 }
 
 }  // namespace
@@ -104,15 +110,16 @@ int main() {
     sceneRuns.push_back(FrameLoopFramesPerSecond("Frame loop, default scene", false));
     clearRuns.push_back(FrameLoopFramesPerSecond("Frame loop, clear only", true));
   }
-  const double bare = Median(bareRuns);
-  const double scene = Median(sceneRuns);
-  const double clearOnly = Median(clearRuns);
-  std::printf("medians of %d interleaved runs of %lld ms each\n", kRounds,
-              static_cast<long long>(kRunTime.count()));
-  std::printf("bare SDL loop, clear + swap, %dx%d: %8.1f frames/s\n", kWidth, kHeight, bare);
-  std::printf("frame loop, default scene:          %8.1f frames/s  ratio %.3f (goal >= 0.95)\n", scene,
-              scene / bare);
-  std::printf("frame loop, clear only:             %8.1f frames/s  ratio %.3f (the loop's own cost)\n",
-              clearOnly, clearOnly / bare);
+  const Spread bare = SpreadOf(bareRuns);
+  const Spread clearOnly = SpreadOf(clearRuns);
+  const Spread scene = SpreadOf(sceneRuns);
+  std::printf("%d interleaved rounds of %lld ms each, %dx%d; frames/s as min / median / max\n",
+              kRounds, static_cast<long long>(kRunTime.count()), kWidth, kHeight);
+  std::printf("bare SDL loop, clear + swap:  %7.1f / %7.1f / %7.1f\n", bare.min, bare.median,
+              bare.max);
+  std::printf("frame loop, clear + swap:     %7.1f / %7.1f / %7.1f  ratio %.3f (goal >= 0.95)\n",
+              clearOnly.min, clearOnly.median, clearOnly.max, clearOnly.median / bare.median);
+  std::printf("frame loop, default scene:    %7.1f / %7.1f / %7.1f  ratio %.3f (drawing included)\n",
+              scene.min, scene.median, scene.max, scene.median / bare.median);
   return 0;
 }

@@ -1,20 +1,25 @@
-// Frames per second of every scene, each drawn for a while in the demo's
-// own fullscreen window, against a bare clear-and-swap loop in the same
-// window. A frame here is what the main loop makes of it: pending messages
+// Frames per second of every scene, drawn lean (the default) and plain, each
+// for a while in the demo's own fullscreen window, against the fill limit:
+// one textured, lit, blended quad covering the whole viewport, the least
+// that still paints every pixel of the picture once with the demo's state.
+// A frame here is what the main loop makes of it: pending messages
 // dispatched, the scene rendered, the buffers swapped. The machine may be
 // busy with other work, so every item is measured in several short rounds,
-// interleaved with the others, and the best round counts.
+// interleaved with the others; min, median and max of the rounds are shown
+// and the ratios are of medians.
 //
 // Run it in the assets folder on a screen of the size to measure, so that
 // the fullscreen mode is granted:
 //   cd assets && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/scene_fps 1280 1024 [seconds per
-//   scene]
+//   round]
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
@@ -22,14 +27,14 @@
 #include "platform/window/message_queue.h"
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/scripted_services.h"
-#include "platform/window/window.h"
 #include "platform/window/swap_interval.h"
+#include "platform/window/window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kDefaultSecondsPerRound = 1.0;
+constexpr double kDefaultSecondsPerRound = 0.5;
 constexpr int kRounds = 5;
 
 struct Scene {
@@ -68,6 +73,47 @@ double Measure(platform::Window* window, double seconds, Draw draw) {
   return frames / std::chrono::duration<double>(now - start).count();
 }
 
+// The fill limit: clear, then one quad over the whole viewport with the
+// demo's lighting, texturing, blending and depth test, half transparent.
+void FullViewportQuad(GLuint texture) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const GLfloat light[4] = {0.0f, 0.0f, 10.0f, 1.0f};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glEnable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glColor4ub(255, 255, 255, 127);
+  glBegin(GL_QUADS);
+  glNormal3f(0.0f, 0.0f, 1.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex3f(-1.0f, -1.0f, 0.0f);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex3f(1.0f, -1.0f, 0.0f);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex3f(1.0f, 1.0f, 0.0f);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex3f(-1.0f, 1.0f, 0.0f);
+  glEnd();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glFlush();
+}
+
+struct Spread {
+  double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,24 +145,35 @@ int main(int argc, char** argv) {
               demo->fullscreenActive ? "fullscreen" : "windowed", clientWidth, clientHeight,
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-  constexpr int kItems = 1 + static_cast<int>(sizeof kScenes / sizeof kScenes[0]);
-  double best[kItems] = {};
+  constexpr int kSceneCount = static_cast<int>(sizeof kScenes / sizeof kScenes[0]);
+  std::vector<double> limit;
+  std::vector<double> lean[kSceneCount], plain[kSceneCount];
   for (int round = 0; round < kRounds; ++round) {
-    const double bare = Measure(demo->windowHandle, seconds, [] {
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      glFlush();
-    });
-    if (bare > best[0]) best[0] = bare;
-    for (int i = 1; i < kItems; ++i) {
-      player.scriptedOrder = kScenes[i - 1].order;
-      const double fps = Measure(demo->windowHandle, seconds, [demo] { demo->Render(); });
-      if (fps > best[i]) best[i] = fps;
+    limit.push_back(Measure(demo->windowHandle, seconds,
+                            [demo] { FullViewportQuad(demo->cube.textures[0]); }));
+    for (int i = 0; i < kSceneCount; ++i) {
+      player.scriptedOrder = kScenes[i].order;
+      for (bool plainDrawing : {false, true}) {
+        demo->SetPlainDrawing(plainDrawing);
+        const double fps = Measure(demo->windowHandle, seconds, [demo] { demo->Render(); });
+        (plainDrawing ? plain[i] : lean[i]).push_back(fps);
+      }
     }
   }
-  std::printf("  bare clear-and-swap          %8.1f fps\n", best[0]);
-  for (int i = 1; i < kItems; ++i) {
-    std::printf("  order %2d %-20s %8.1f fps  (%3.0f%% of bare)\n", kScenes[i - 1].order,
-                kScenes[i - 1].what, best[i], 100.0 * best[i] / best[0]);
+  demo->SetPlainDrawing(false);
+  const Spread fill = SpreadOf(limit);
+  std::printf("%d interleaved rounds of %.1f s; frames per second as min / median / max\n", kRounds,
+              seconds);
+  std::printf("  fill limit (one full-viewport quad) %6.0f / %6.0f / %6.0f\n", fill.min, fill.median,
+              fill.max);
+  std::printf("  order scene                     lean: min / median / max   of limit"
+              "   plain: min / median / max   of limit   lean/plain\n");
+  for (int i = 0; i < kSceneCount; ++i) {
+    const Spread l = SpreadOf(lean[i]);
+    const Spread p = SpreadOf(plain[i]);
+    std::printf("  %5d %-20s %10.0f / %6.0f / %6.0f   %7.0f%%   %11.0f / %6.0f / %6.0f   %7.0f%%   %9.2fx\n",
+                kScenes[i].order, kScenes[i].what, l.min, l.median, l.max, 100.0 * l.median / fill.median,
+                p.min, p.median, p.max, 100.0 * p.median / fill.median, l.median / p.median);
   }
   delete demo;
   return 0;

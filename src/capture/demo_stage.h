@@ -35,6 +35,9 @@ class DemoStage {
   // A new target of another size (benchmarks measure several).
   bool SetSize(int width, int height, std::string* error);
 
+  // The demo being drawn (null before Open), for switching how it draws.
+  CubeDemo* demo() { return demo_; }
+
   bool MusicLoaded() const;
   platform::ModuleHandle module() const;
   platform::OfflineMusicPlayer& player() { return player_; }

@@ -108,6 +108,15 @@ void CubeDemo::Init() {
   music::PlaySong(module);
 }
 
+void CubeDemo::SetPlainDrawing(bool plain) {
+  plainDrawing_ = plain;
+  // Lean frames switch these two per frame; plain ones rely on Init's state.
+  if (plain) {
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+  }
+}
+
 void CubeDemo::DrawCube(int32_t frame) { cube.Draw(frame); }
 
 // A font that could not be allocated simply draws no text.

@@ -26,9 +26,20 @@ class CubeDemo : public GlWindow {
   music::Module module;
   OutlineFont* font;  // null until Init, or when its allocation failed
 
+  // Frames are drawn lean by default: blending is left out while the colour
+  // is opaque, and a scene of one convex cube does without the depth
+  // buffer; neither changes a pixel. Plain drawing keeps the state Init set
+  // up for every frame, so that the two can be compared. Needs the context
+  // current when switching back to plain.
+  void SetPlainDrawing(bool plain);
+  bool PlainDrawing() const { return plainDrawing_; }
+
  protected:
   // Every cube and every line of text the timeline draws goes through
   // these two, so that a test can see the matrix and colour of each draw.
   virtual void DrawCube(int32_t frame);
   virtual void DrawText(const char* text);
+
+ private:
+  bool plainDrawing_ = false;
 };

@@ -64,6 +64,27 @@ enum Order : int {
   kEndOrder = 15,
 };
 
+// Scenes of one convex cube with back faces culled: its front faces never
+// cover one another, so without a depth test each pixel still gets the one
+// face in front. The last order draws nothing at all.
+bool NeedsDepthBuffer(int order) {
+  return order != kTumbleOrder && order != kTurntableOrder && order != kEndOrder;
+}
+
+// Blending a fragment of alpha 1 over the frame yields the fragment itself.
+// Lighting takes its alpha from the colour (the material tracks it) and the
+// textures have none of their own, so an opaque current colour means opaque
+// fragments.
+void BlendOnlyWhenTranslucent() {
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  if (colour[3] < 1.0f) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+}
+
 // Angles are worked out in double and handed to GL in single precision,
 // unreduced.
 void Rotate(double degrees, float x, float y, float z) {
@@ -86,7 +107,16 @@ void CubeDemo::Render() {
   frameCounter = static_cast<int32_t>(static_cast<uint32_t>(frameCounter) + 1u);
   const int32_t n = frameCounter;
 
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool lean = !plainDrawing_;
+  const bool depth = !lean || NeedsDepthBuffer(order);
+  glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+  if (lean) {
+    if (depth) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+  }
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
@@ -98,13 +128,24 @@ void CubeDemo::Render() {
                             static_cast<float>(kLightRadius * s), kLightDepth, 1.0f};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
 
-  const auto cubeHere = [this, n] {
+  // Every draw goes through these two, so that a lean frame blends only
+  // what is translucent.
+  const auto drawCube = [this, lean](int32_t frame) {
+    if (lean) BlendOnlyWhenTranslucent();
+    DrawCube(frame);
+  };
+  const auto drawText = [this, lean](const char* line) {
+    if (lean) BlendOnlyWhenTranslucent();
+    DrawText(line);
+  };
+
+  const auto cubeHere = [n, &drawCube] {
     glPushMatrix();
     glScalef(kCubeScale, kCubeScale, kCubeScale);
-    DrawCube(n);
+    drawCube(n);
     glPopMatrix();
   };
-  const auto formation = [this, n, &cubeHere] {
+  const auto formation = [n, &drawCube, &cubeHere] {
     for (float z = kFirstLayerZ; z < kLayersEndZ; z += kLayerStep) {
       glPushMatrix();
       glTranslatef(0.0f, -20.0f, z);
@@ -113,7 +154,7 @@ void CubeDemo::Render() {
       glPushMatrix();
       glScalef(kCubeScale, kCubeScale, kCubeScale);
       glTranslatef(0.0f, 40.0f, 0.0f);
-      DrawCube(n);
+      drawCube(n);
       glPopMatrix();
       glTranslatef(0.0f, -20.0f, 0.0f);
       glTranslatef(20.0f, 0.0f, 0.0f);
@@ -125,11 +166,11 @@ void CubeDemo::Render() {
   };
   // Two lines, one above and one below the origin; the matrix is left one
   // unit down.
-  const auto twoLines = [this](const char* const lines[2]) {
+  const auto twoLines = [&drawText](const char* const lines[2]) {
     glTranslatef(0.0f, 1.0f, 0.0f);
-    DrawText(lines[0]);
+    drawText(lines[0]);
     glTranslatef(0.0f, -2.0f, 0.0f);
-    DrawText(lines[1]);
+    drawText(lines[1]);
   };
 
   // A credit: two lines turning about the line of sight, and the formation
@@ -153,19 +194,19 @@ void CubeDemo::Render() {
                 std::sin((t % kRollPeriodMs) * kRollRadPerMs), 0.0);
       glColor4ub(255, 255, 255, kHalf);
       glScalef(10.0f, 10.0f, 10.0f);
-      DrawText(kScene0Line);
+      drawText(kScene0Line);
       break;
     case kZoomOrder:
       gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
       glColor4ub(128, 255, 255, 192);
       glTranslatef(0.0f, 0.0f, 2.0f);
-      DrawText(kScene2Line);
+      drawText(kScene2Line);
       glTranslatef(0.0f, 0.0f, -2.0f);
       gluLookAt(0.0, 0.0, 10.0 + std::sin(kZoomRadPerFrame * (n % kZoomPeriodFrames)), 0.0, 0.0,
                 0.0, 0.0, 1.0, 0.0);
       glColor4ub(255, 255, 255, kHalf);
       glScalef(5.0f, 5.0f, 5.0f);
-      DrawCube(0);
+      drawCube(0);
       break;
     case kTumbleOrder:
       gluLookAt(0.0, 0.0, 20.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0);
@@ -173,13 +214,13 @@ void CubeDemo::Render() {
       Rotate(t * kCubeTumbleDegPerMs, 1.0f, 1.0f, 0.0f);
       glScalef(10.0f, 10.0f, 10.0f);
       glColor4ub(255, 255, 255, 255);
-      DrawCube(0);
+      drawCube(0);
       break;
     case kNapsterOrder:
       gluLookAt(0.0, 5.0 * (1.0 + s), 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
       glColor4ub(255, 0, 0, 255);
       glScalef(2.0f, 2.0f, 2.0f);
-      DrawText(kScene6Line);
+      drawText(kScene6Line);
       break;
     case kTurntableOrder: {
       gluLookAt(5.0 * (1.0 + std::sin(kBobRadPerFrame * n)), 15.0, 5.0, 0.0, 0.0,
@@ -188,7 +229,7 @@ void CubeDemo::Render() {
       const uint32_t turn = (platform::GetTickCount() >> kTurntableTickShift) % kDegreesPerTurn;
       glRotatef(static_cast<float>(turn), 0.0f, 0.0f, 1.0f);
       glScalef(10.0f, 10.0f, 10.0f);
-      DrawCube(0);  // in whatever colour the last colour-setting scene left
+      drawCube(0);  // in whatever colour the last colour-setting scene left
       break;
     }
     case kCabinOrder:
