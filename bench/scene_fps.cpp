@@ -5,8 +5,9 @@
 // A frame here is what the main loop makes of it: pending messages
 // dispatched, the scene rendered, the buffers swapped. The machine may be
 // busy with other work, so every item is measured in several short rounds,
-// interleaved with the others; min, median and max of the rounds are shown
-// and the ratios are of medians.
+// interleaved with the others; min, median and max of the rounds are shown,
+// the ratios to the fill limit are of medians, and lean against plain is
+// the median of the ratios of each round, whose two runs follow each other.
 //
 // Run it in the assets folder on a screen of the size to measure, so that
 // the fullscreen mode is granted:
@@ -34,8 +35,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kDefaultSecondsPerRound = 0.5;
-constexpr int kRounds = 5;
+constexpr double kDefaultSecondsPerRound = 0.25;
+constexpr int kRounds = 9;
 
 struct Scene {
   int order;
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
   }
   demo->SetPlainDrawing(false);
   const Spread fill = SpreadOf(limit);
-  std::printf("%d interleaved rounds of %.1f s; frames per second as min / median / max\n", kRounds,
+  std::printf("%d interleaved rounds of %.2f s; frames per second as min / median / max\n", kRounds,
               seconds);
   std::printf("  fill limit (one full-viewport quad) %6.0f / %6.0f / %6.0f\n", fill.min, fill.median,
               fill.max);
@@ -171,9 +172,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kSceneCount; ++i) {
     const Spread l = SpreadOf(lean[i]);
     const Spread p = SpreadOf(plain[i]);
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) ratios.push_back(lean[i][round] / plain[i][round]);
     std::printf("  %5d %-20s %10.0f / %6.0f / %6.0f   %7.0f%%   %11.0f / %6.0f / %6.0f   %7.0f%%   %9.2fx\n",
                 kScenes[i].order, kScenes[i].what, l.min, l.median, l.max, 100.0 * l.median / fill.median,
-                p.min, p.median, p.max, 100.0 * p.median / fill.median, l.median / p.median);
+                p.min, p.median, p.max, 100.0 * p.median / fill.median, SpreadOf(ratios).median);
   }
   delete demo;
   return 0;

@@ -1,7 +1,10 @@
 // Start-up time of the demo from the setup dialog's OK to the first frame
 // on screen, split into its parts: the window with its context and display
 // mode, the player's sound output, the six textures, the outline font, the
-// module (load and start), and the first frame.
+// module (load and start), and the first frame. Side by side, in turns, a
+// bare window opened the same way (the frame's own window with the
+// dialog's defaults, whose first frame is a clear); the goal is a demo
+// start-up of at most 1.2 x (bare window + module load).
 //
 // Init loads textures, font and module in one go; the player's LoadSong marks
 // where the music step begins. Textures and font are then built once more on
@@ -21,10 +24,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include <GL/gl.h>
+
 #include "demo/cube_demo.h"
 #include "demo/outline_font.h"
 #include "demo/textured_cube.h"
 #include "frame/display_settings.h"
+#include "frame/entry_point.h"
+#include "frame/gl_window.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
 #include "platform/sound/recording_music_player.h"
@@ -34,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -71,6 +78,16 @@ constexpr const char* kPartNames[kParts] = {
     "  module load and start",       "  first frame (render and swap)",
 };
 
+// What the main loop does first: the pending messages, then a frame drawn
+// and presented.
+void ShowFirstFrame(GlWindow* window) {
+  platform::Message message;
+  while (platform::PeekMessage(&message, platform::PeekMode::Remove))
+    platform::DispatchMessage(message);
+  window->Render();
+  platform::SwapBuffers(window->windowHandle);
+}
+
 // One start-up in this process: the demo as the entry point makes it.
 void StartUp(double parts[kParts]) {
   TimingPlayer player(platform::CurrentMusicPlayer());
@@ -81,11 +98,7 @@ void StartUp(double parts[kParts]) {
   const auto constructed = Clock::now();
   demo->Init();
   const auto initialised = Clock::now();
-  platform::Message message;
-  while (platform::PeekMessage(&message, platform::PeekMode::Remove))
-    platform::DispatchMessage(message);
-  demo->Render();
-  platform::SwapBuffers(demo->windowHandle);
+  ShowFirstFrame(demo);
   const auto firstFrame = Clock::now();
 
   // The two loading steps before the music, once more each on their own.
@@ -109,41 +122,94 @@ void StartUp(double parts[kParts]) {
   delete demo;
 }
 
+// The frame's window with nothing of the demo: no player, no textures, no
+// font, no module; its first frame only clears.
+class BareWindow : public GlWindow {
+ public:
+  explicit BareWindow(const DisplaySettings& settings)
+      : GlWindow(settings.width, settings.height, kProgramTitle, settings.bitsPerPixel,
+                 settings.bitsPerPixel, settings.fullscreen, true) {}
+  void Shutdown() override {}
+  void Render() override {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFlush();
+  }
+};
+
+void BareStartUp(double parts[kParts]) {
+  const auto ok = Clock::now();
+  auto* window = new BareWindow(DisplaySettings{});
+  const auto constructed = Clock::now();
+  ShowFirstFrame(window);
+  const auto firstFrame = Clock::now();
+  for (int part = 0; part < kParts; ++part) parts[part] = 0;
+  parts[0] = Ms(ok, firstFrame);
+  parts[1] = Ms(ok, constructed);
+  parts[7] = Ms(constructed, firstFrame);
+  delete window;
+}
+
+// One start-up in a child process of its own (one window per process).
+bool RunChild(void (*startUp)(double[kParts]), std::array<double, kParts>* parts) {
+  int channel[2];
+  if (pipe(channel) != 0) return false;
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    double values[kParts];
+    startUp(values);
+    const bool written = write(channel[1], values, sizeof values) == sizeof values;
+    std::_Exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  const bool complete = read(channel[0], parts->data(), sizeof(double) * kParts) ==
+                        static_cast<ssize_t>(sizeof(double) * kParts);
+  close(channel[0]);
+  waitpid(child, nullptr, 0);
+  return complete;
+}
+
+struct Spread {
+  double min, median, max;
+};
+
+Spread SpreadOf(const std::vector<std::array<double, kParts>>& runs, int part) {
+  std::vector<double> values;
+  for (const auto& run : runs) values.push_back(run[part]);
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
+}
+
 }  // namespace
 
-// Each start-up runs in a child process of its own (one window per
-// process); the machine may be busy, so the best and the median of the runs
-// are shown.
+// Demo and bare window take turns, each start-up in a process of its own;
+// the machine may be busy, so min, median and max of the runs are shown.
 int main() {
   // Frames as fast as drawing allows, whatever the display's refresh.
   setenv(platform::kSwapIntervalVariable, "0", 1);
-  std::vector<std::array<double, kParts>> runs;
+  std::vector<std::array<double, kParts>> runs, bareRuns;
   for (int run = 0; run < kRuns; ++run) {
-    int channel[2];
-    if (pipe(channel) != 0) return 1;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      double parts[kParts];
-      StartUp(parts);
-      const bool written = write(channel[1], parts, sizeof parts) == sizeof parts;
-      std::_Exit(written ? 0 : 1);
-    }
-    close(channel[1]);
     std::array<double, kParts> parts{};
-    const bool complete = read(channel[0], parts.data(), sizeof(double) * kParts) ==
-                          static_cast<ssize_t>(sizeof(double) * kParts);
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    if (complete) runs.push_back(parts);
+    if (RunChild(StartUp, &parts)) runs.push_back(parts);
+    if (RunChild(BareStartUp, &parts)) bareRuns.push_back(parts);
   }
-  if (runs.empty()) return 1;
-  std::printf("%zu start-ups                          best   median (ms)\n", runs.size());
+  if (runs.empty() || bareRuns.empty()) return 1;
+  std::printf("%zu start-ups of each, interleaved        min   median      max (ms)\n", runs.size());
   for (int part = 0; part < kParts; ++part) {
-    std::vector<double> values;
-    for (const auto& run : runs) values.push_back(run[part]);
-    std::sort(values.begin(), values.end());
-    std::printf("%-34s %7.1f %8.1f\n", kPartNames[part], values.front(), values[values.size() / 2]);
+    const Spread d = SpreadOf(runs, part);
+    std::printf("%-34s %8.1f %8.1f %8.1f\n", kPartNames[part], d.min, d.median, d.max);
   }
+  const Spread bare = SpreadOf(bareRuns, 0);
+  const Spread bareWindow = SpreadOf(bareRuns, 1);
+  const Spread bareFrame = SpreadOf(bareRuns, 7);
+  std::printf("bare window, OK to first frame     %8.1f %8.1f %8.1f\n", bare.min, bare.median, bare.max);
+  std::printf("  window, context, mode            %8.1f %8.1f %8.1f\n", bareWindow.min,
+              bareWindow.median, bareWindow.max);
+  std::printf("  first frame (clear and swap)     %8.1f %8.1f %8.1f\n", bareFrame.min,
+              bareFrame.median, bareFrame.max);
+  const double demo = SpreadOf(runs, 0).median;
+  const double module = SpreadOf(runs, 6).median;
+  std::printf("demo / (bare window + module load), medians: %.2f (goal <= 1.2)\n",
+              demo / (bare.median + module));
   return 0;
 }

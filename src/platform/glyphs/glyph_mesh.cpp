@@ -54,7 +54,7 @@ double SignedArea(const std::vector<Contour>& contours) {
   return area * 0.5;
 }
 
-void EmitWalls(const Contour& c, bool filledOnRight, float extrusion) {
+void EmitWalls(const Contour& c, bool filledOnRight, float extrusion, GlyphCalls* out) {
   const size_t n = c.size();
   std::vector<Point> edgeNormal(n);
   for (size_t i = 0; i < n; ++i) {
@@ -80,9 +80,9 @@ void EmitWalls(const Contour& c, bool filledOnRight, float extrusion) {
   }
 
   const GLfloat back = -extrusion;
-  auto put = [](const Point& n, GLfloat x, GLfloat y, GLfloat z) {
-    glNormal3f(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), 0.0f);
-    glVertex3f(x, y, z);
+  auto put = [out](const Point& n, GLfloat x, GLfloat y, GLfloat z) {
+    out->Normal(static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), 0.0f);
+    out->Vertex(x, y, z);
   };
   for (size_t i = 0; i < n; ++i) {
     const size_t j = (i + 1) % n;
@@ -104,6 +104,19 @@ void EmitWalls(const Contour& c, bool filledOnRight, float extrusion) {
 
 }  // namespace
 
+void Replay(const GlyphCalls& glyph) {
+  if (!glyph.drawn) return;
+  glBegin(glyph.mode);
+  for (const GlyphCalls::Call& call : glyph.calls) {
+    if (call.normal) {
+      glNormal3f(call.x, call.y, call.z);
+    } else {
+      glVertex3f(call.x, call.y, call.z);
+    }
+  }
+  glEnd();
+}
+
 GlyphMesher::GlyphMesher() : tess_(gluNewTess()) {
   if (tess_ == nullptr) return;
   gluTessCallback(tess_, GLU_TESS_BEGIN_DATA, reinterpret_cast<GluCallback>(TessBegin));
@@ -118,7 +131,8 @@ GlyphMesher::~GlyphMesher() {
   if (tess_ != nullptr) gluDeleteTess(tess_);
 }
 
-bool GlyphMesher::EmitSolid(const std::vector<Contour>& contours, bool evenOdd, float extrusion) {
+bool GlyphMesher::EmitSolid(const std::vector<Contour>& contours, bool evenOdd, float extrusion,
+                            GlyphCalls* out) {
   if (contours.empty()) return true;
   if (tess_ == nullptr) return false;
 
@@ -152,39 +166,37 @@ bool GlyphMesher::EmitSolid(const std::vector<Contour>& contours, bool evenOdd, 
   }
   // The whole glyph is one primitive: cheapest to replay, and Mesa's
   // feedback mode (which the tests read) sees only a list's first one.
-  glBegin(GL_TRIANGLES);
-  glNormal3f(0.0f, 0.0f, 1.0f);
-  for (const Point& p : tri) glVertex3f(static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), 0.0f);
+  out->Begin(GL_TRIANGLES);
+  out->Normal(0.0f, 0.0f, 1.0f);
+  for (const Point& p : tri) out->Vertex(static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), 0.0f);
   if (extrusion != 0.0f) {
     const GLfloat back = -extrusion;
-    glNormal3f(0.0f, 0.0f, -1.0f);
+    out->Normal(0.0f, 0.0f, -1.0f);
     for (size_t i = 0; i < tri.size(); i += 3)
       for (size_t k : {i, i + 2, i + 1})
-        glVertex3f(static_cast<GLfloat>(tri[k].x), static_cast<GLfloat>(tri[k].y), back);
+        out->Vertex(static_cast<GLfloat>(tri[k].x), static_cast<GLfloat>(tri[k].y), back);
     // TrueType outlines keep the ink on the right of each contour,
     // PostScript ones on the left; the glyph's total signed area tells which.
     const bool filledOnRight = SignedArea(contours) < 0.0;
-    for (const Contour& c : contours) EmitWalls(c, filledOnRight, extrusion);
+    for (const Contour& c : contours) EmitWalls(c, filledOnRight, extrusion, out);
   }
-  glEnd();
   return faces;
 }
 
-void GlyphMesher::EmitLines(const std::vector<Contour>& contours, float extrusion) {
+void GlyphMesher::EmitLines(const std::vector<Contour>& contours, float extrusion, GlyphCalls* out) {
   // Separate segments in one primitive: Mesa merges line loops compiled into
   // one display list wrongly, and its feedback mode sees only the first.
-  glBegin(GL_LINES);
+  out->Begin(GL_LINES);
   for (GLfloat z : {0.0f, -extrusion}) {
     for (const Contour& c : contours)
       for (size_t i = 0, n = c.size(); i < n; ++i) {
         const ContourPoint& a = c[i];
         const ContourPoint& b = c[(i + 1) % n];
-        glVertex3f(static_cast<GLfloat>(a.x), static_cast<GLfloat>(a.y), z);
-        glVertex3f(static_cast<GLfloat>(b.x), static_cast<GLfloat>(b.y), z);
+        out->Vertex(static_cast<GLfloat>(a.x), static_cast<GLfloat>(a.y), z);
+        out->Vertex(static_cast<GLfloat>(b.x), static_cast<GLfloat>(b.y), z);
       }
     if (extrusion == 0.0f) break;
   }
-  glEnd();
 }
 
 }  // namespace platform

@@ -5,7 +5,12 @@
 #include FT_OUTLINE_H
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/glyphs/glyph_mesh.h"
 #include "platform/glyphs/outline_flattening.h"
@@ -52,6 +57,19 @@ std::unique_ptr<OutlineFace> OutlineFace::Open(const FontMatch& match) {
   return std::unique_ptr<OutlineFace>(new OutlineFace(std::move(impl)));
 }
 
+namespace {
+
+// Everything about one glyph but its display list: worked out on the
+// meshing thread, compiled into the list by the caller's.
+struct PreparedGlyph {
+  bool loaded = false;   // false: the list stays empty
+  bool complete = true;  // false when the glyph could not be built
+  GlyphMetrics metrics{};
+  GlyphCalls calls;
+};
+
+}  // namespace
+
 bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float deviation,
                               float extrusion, OutlineFormat format, GlyphMetrics* metrics) const {
   FT_Face face = impl_->face;
@@ -65,12 +83,10 @@ bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float devia
   shear.yy = static_cast<FT_Fixed>(std::lround(impl_->matrix[3] * kFixed16));
 
   GlyphMesher mesher;
-  bool complete = true;
-  for (int k = 0; k < count; ++k) {
-    GlyphMetrics& m = metrics[k];
-    m = GlyphMetrics{};
+  // Only this touches the face and the tessellator.
+  const auto prepare = [&](int k, PreparedGlyph& glyph) {
+    GlyphMetrics& m = glyph.metrics;
     const long code = static_cast<long>(first) + k;
-    const GLuint list = listBase + static_cast<GLuint>(k);
     FT_UInt index = 0;
     if (code >= 0 && code <= kLastSingleByteCode)
       index = FT_Get_Char_Index(face, Windows1252ToUnicode(static_cast<std::uint8_t>(code)));
@@ -79,11 +95,10 @@ bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float devia
         FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
         face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
     if (!loaded) {
-      if (index != 0) complete = false;
-      glNewList(list, GL_COMPILE);
-      glEndList();
-      continue;
+      if (index != 0) glyph.complete = false;
+      return;
     }
+    glyph.loaded = true;
 
     FT_GlyphSlot slot = face->glyph;
     FT_Outline& outline = slot->outline;
@@ -107,16 +122,60 @@ bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float devia
     }
 
     const std::vector<Contour> contours = FlattenOutline(outline, perUnit, chord);
-    glNewList(list, GL_COMPILE);
     if (format == OutlineFormat::Polygons) {
       const bool evenOdd = (outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
-      if (!mesher.EmitSolid(contours, evenOdd, extrusion)) complete = false;
+      if (!mesher.EmitSolid(contours, evenOdd, extrusion, &glyph.calls)) glyph.complete = false;
     } else {
-      GlyphMesher::EmitLines(contours, extrusion);
+      GlyphMesher::EmitLines(contours, extrusion, &glyph.calls);
     }
-    glTranslatef(m.gmfCellIncX, m.gmfCellIncY, 0.0f);
+  };
+
+  const auto compile = [&](int k, const PreparedGlyph& glyph) {
+    const GlyphMetrics& m = glyph.metrics;
+    metrics[k] = m;
+    glNewList(listBase + static_cast<GLuint>(k), GL_COMPILE);
+    if (glyph.loaded) {
+      Replay(glyph.calls);
+      glTranslatef(m.gmfCellIncX, m.gmfCellIncY, 0.0f);
+    }
     glEndList();
+  };
+
+  // Meshing runs ahead on a thread of its own while this one compiles the
+  // lists of the glyphs already meshed; where no thread can be started,
+  // everything is meshed first.
+  std::vector<PreparedGlyph> prepared(count > 0 ? static_cast<std::size_t>(count) : 0);
+  std::mutex mutex;
+  std::condition_variable progress;
+  int meshed = 0;
+  const auto meshAll = [&] {
+    for (int k = 0; k < count; ++k) {
+      prepare(k, prepared[static_cast<std::size_t>(k)]);
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        meshed = k + 1;
+      }
+      progress.notify_one();
+    }
+  };
+  std::thread meshing;
+  try {
+    meshing = std::thread(meshAll);
+  } catch (const std::system_error&) {
+    meshAll();
   }
+  bool complete = true;
+  for (int k = 0; k < count; ++k) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      progress.wait(lock, [&] { return meshed > k; });
+    }
+    PreparedGlyph& glyph = prepared[static_cast<std::size_t>(k)];
+    compile(k, glyph);
+    complete = complete && glyph.complete;
+    glyph = PreparedGlyph{};  // its calls are in the list now
+  }
+  if (meshing.joinable()) meshing.join();
   return complete;
 }
 
