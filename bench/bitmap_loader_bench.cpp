@@ -1,6 +1,8 @@
 // Load to packed RGB, 2048 x 2048, for three bitmap variants: our loader
 // against SDL_LoadBMP + conversion to RGB24 and against stb_image, with a
-// memcpy of the output as the floor. Prints median times and ratios.
+// memcpy of the output as the floor. Prints min, median and max of
+// interleaved rounds for ours and the floor, medians for the others, and
+// ratios of medians.
 
 #include <SDL.h>
 #include <unistd.h>
@@ -78,15 +80,19 @@ Bytes Rle8() {
   return file;
 }
 
-double Median(std::vector<double> times) {
+struct Spread {
+  double min = -1, median = -1, max = -1;  // -1: the contender failed
+};
+
+Spread SpreadOf(std::vector<double> times) {
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return {times.front(), times[times.size() / 2], times.back()};
 }
 
 // Times every contender once per round, round after round, so that a
 // machine that gets busier or quieter meanwhile affects them all alike.
 // A contender that fails is reported as -1.
-std::vector<double> MedianMsInterleaved(const std::vector<std::function<bool()>>& contenders) {
+std::vector<Spread> MsInterleaved(const std::vector<std::function<bool()>>& contenders) {
   std::vector<std::vector<double>> times(contenders.size());
   std::vector<bool> failed(contenders.size(), false);
   for (int run = 0; run < kRuns; ++run)
@@ -96,9 +102,10 @@ std::vector<double> MedianMsInterleaved(const std::vector<std::function<bool()>>
       failed[i] = !contenders[i]();
       times[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-  std::vector<double> medians;
-  for (std::size_t i = 0; i < contenders.size(); ++i) medians.push_back(failed[i] ? -1 : Median(times[i]));
-  return medians;
+  std::vector<Spread> spreads;
+  for (std::size_t i = 0; i < contenders.size(); ++i)
+    spreads.push_back(failed[i] ? Spread{} : SpreadOf(times[i]));
+  return spreads;
 }
 
 bool Ours(const std::string& file) {
@@ -148,22 +155,25 @@ int main() {
     std::free(out);
     return ok;
   };
-  std::printf("2048 x 2048 to packed RGB, median of %d interleaved runs\n"
+  std::printf("2048 x 2048 to packed RGB, %d interleaved runs\n"
               "floor: malloc + memcpy of the %zu-byte output\n\n", kRuns, kOutputBytes);
-  std::printf("%-15s %11s %13s %11s %9s %12s %11s\n", "variant", "ours", "SDL+convert", "stb_image",
-              "floor", "ours/faster", "ours/floor");
+  std::printf("%-15s %23s %23s %13s %11s %12s %11s\n", "variant", "ours min/median/max",
+              "floor min/median/max", "SDL+convert", "stb_image", "ours/faster", "ours/floor");
   for (const Variant& v : variants) {
     const std::string file = std::string(folder) + "/bench.bmp";
     std::FILE* out = std::fopen(file.c_str(), "wb");
     std::fwrite(v.bytes.data(), 1, v.bytes.size(), out);
     std::fclose(out);
-    const std::vector<double> ms = MedianMsInterleaved(
+    const std::vector<Spread> ms = MsInterleaved(
         {[&] { return Ours(file); }, [&] { return Sdl(file); }, [&] { return Stb(file); }, floor});
-    const double ours = ms[0], sdl = ms[1], stb = ms[2], floorMs = ms[3];
+    const Spread ours = ms[0], floorMs = ms[3];
+    const double sdl = ms[1].median, stb = ms[2].median;
     double faster = sdl;
     if (stb >= 0 && (faster < 0 || stb < faster)) faster = stb;
-    std::printf("%-15s %11s %13s %11s %9s %11.2fx %10.2fx\n", v.name, Cell(ours).c_str(), Cell(sdl).c_str(),
-                Cell(stb).c_str(), Cell(floorMs).c_str(), ours / faster, ours / floorMs);
+    std::printf("%-15s %6.2f/%6.2f/%6.2f ms %6.2f/%6.2f/%6.2f ms %13s %11s %11.2fx %10.2fx\n", v.name,
+                ours.min, ours.median, ours.max, floorMs.min, floorMs.median, floorMs.max,
+                Cell(sdl).c_str(), Cell(stb).c_str(), ours.median / faster,
+                ours.median / floorMs.median);
     std::remove(file.c_str());
   }
   rmdir(folder);
