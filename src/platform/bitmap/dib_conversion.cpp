@@ -44,15 +44,35 @@ void FillPixels(std::uint8_t* out, const std::uint8_t* rgb0, std::int64_t count)
   if (count > 0) std::memcpy(out, rgb0, kBytesPerTargetPixel);
 }
 
-// One row of blue, green, red pixels, `step` bytes apart, as red, green,
-// blue: a plain loop over independent pixels, which the compiler turns
-// into vector shuffles.
-template <int step>
-void SwapRow(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::int64_t width) {
-  for (std::int64_t x = 0; x < width; ++x) {
-    out[3 * x] = in[step * x + 2];
-    out[3 * x + 1] = in[step * x + 1];
-    out[3 * x + 2] = in[step * x];
+constexpr int kSwapBlockPixels = 16;
+
+// One row of 24-bit blue, green, red pixels as red, green, blue. Blocks of
+// a fixed pixel count, which the compiler unrolls into vector byte
+// shuffles; built for the processors that have such shuffles and for the
+// rest, and the fitting one is picked when the program loads.
+__attribute__((target_clones("avx2", "ssse3", "default"))) void SwapRow24(
+    const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::int64_t width) {
+  std::int64_t x = 0;
+  for (; x + kSwapBlockPixels <= width; x += kSwapBlockPixels) {
+    for (int k = 0; k < kSwapBlockPixels; ++k, in += 3, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+  }
+  for (; x < width; ++x, in += 3, out += 3) {
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+  }
+}
+
+// The same for 32-bit pixels, whose fourth byte is left out.
+void SwapRow32(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::int64_t width) {
+  for (std::int64_t x = 0; x < width; ++x, in += 4, out += kBytesPerTargetPixel) {
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
   }
 }
 
@@ -172,9 +192,9 @@ class Converter {
     if (!HasRows(depth)) return false;
     for (std::int64_t y = 0; y < rows_; ++y) {
       if (depth == 24) {
-        SwapRow<3>(SourceRow(y), TargetRow(y), width_);
+        SwapRow24(SourceRow(y), TargetRow(y), width_);
       } else {
-        SwapRow<4>(SourceRow(y), TargetRow(y), width_);
+        SwapRow32(SourceRow(y), TargetRow(y), width_);
       }
     }
     return true;
