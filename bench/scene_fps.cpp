@@ -8,6 +8,8 @@
 // interleaved with the others; min, median and max of the rounds are shown,
 // the ratios to the fill limit are of medians, and lean against plain is
 // the median of the ratios of each round, whose two runs follow each other.
+// The processor time each frame took is printed too: on a busy machine it
+// tells the work apart from the waiting.
 //
 // Run it in the assets folder on a screen of the size to measure, so that
 // the fullscreen mode is granted:
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -43,12 +46,14 @@ struct Scene {
   const char* what;
 };
 
+// In this order, which is also the order of measuring: the formation
+// scenes draw in the colour the item before them left, opaque white after
+// scene 4 and translucent green after scene 14; scene 8 in opaque red.
 constexpr Scene kScenes[] = {
-    {0, "title text"},          {2, "text + lone cube"},
-    {4, "tumbling cube"},       {6, "red text"},
-    {8, "turntable cube"},      {10, "two text lines"},
-    {12, "credit + formation"}, {14, "credit + formation"},
-    {1, "default formation"},
+    {0, "title text"},          {2, "text + lone cube"},   {4, "tumbling cube"},
+    {5, "formation, opaque"},   {6, "red text"},           {8, "turntable cube"},
+    {10, "two text lines"},     {12, "credit + formation"}, {14, "credit + formation"},
+    {1, "formation, translucent"},
 };
 
 void DispatchPending() {
@@ -57,10 +62,25 @@ void DispatchPending() {
     platform::DispatchMessage(message);
 }
 
-// Frames per second of `draw` followed by a buffer swap, over `seconds`.
+// Processor time of this process, all its threads (llvmpipe draws on
+// threads of its own): what a frame costs whatever else the machine runs.
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Rate {
+  double fps;
+  double cpuMsPerFrame;
+};
+
+// Frames per second of `draw` followed by a buffer swap, over `seconds`,
+// and the processor time each frame took.
 template <typename Draw>
-double Measure(platform::Window* window, double seconds, Draw draw) {
+Rate Measure(platform::Window* window, double seconds, Draw draw) {
   int frames = 0;
+  const double cpuStart = ProcessCpuMs();
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration<double>(seconds);
   Clock::time_point now;
@@ -71,7 +91,8 @@ double Measure(platform::Window* window, double seconds, Draw draw) {
     ++frames;
     now = Clock::now();
   } while (now < end);
-  return frames / std::chrono::duration<double>(now - start).count();
+  return {frames / std::chrono::duration<double>(now - start).count(),
+          (ProcessCpuMs() - cpuStart) / frames};
 }
 
 // The fill limit: clear, then one quad over the whole viewport with the
@@ -147,17 +168,23 @@ int main(int argc, char** argv) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   constexpr int kSceneCount = static_cast<int>(sizeof kScenes / sizeof kScenes[0]);
-  std::vector<double> limit;
+  std::vector<double> limit, limitCpu;
   std::vector<double> lean[kSceneCount], plain[kSceneCount];
+  std::vector<double> leanCpu[kSceneCount], plainCpu[kSceneCount];
   for (int round = 0; round < kRounds; ++round) {
-    limit.push_back(Measure(demo->windowHandle, seconds,
-                            [demo] { FullViewportQuad(demo->cube.textures[0]); }));
+    const Rate quad =
+        Measure(demo->windowHandle, seconds, [demo] { FullViewportQuad(demo->cube.textures[0]); });
+    limit.push_back(quad.fps);
+    limitCpu.push_back(quad.cpuMsPerFrame);
     for (int i = 0; i < kSceneCount; ++i) {
       player.scriptedOrder = kScenes[i].order;
-      for (bool plainDrawing : {false, true}) {
+      // Each goes first in every other round, so neither always follows
+      // the scene before.
+      for (bool plainDrawing : {round % 2 == 1, round % 2 == 0}) {
         demo->SetPlainDrawing(plainDrawing);
-        const double fps = Measure(demo->windowHandle, seconds, [demo] { demo->Render(); });
-        (plainDrawing ? plain[i] : lean[i]).push_back(fps);
+        const Rate rate = Measure(demo->windowHandle, seconds, [demo] { demo->Render(); });
+        (plainDrawing ? plain[i] : lean[i]).push_back(rate.fps);
+        (plainDrawing ? plainCpu[i] : leanCpu[i]).push_back(rate.cpuMsPerFrame);
       }
     }
   }
@@ -174,9 +201,18 @@ int main(int argc, char** argv) {
     const Spread p = SpreadOf(plain[i]);
     std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) ratios.push_back(lean[i][round] / plain[i][round]);
-    std::printf("  %5d %-20s %10.0f / %6.0f / %6.0f   %7.0f%%   %11.0f / %6.0f / %6.0f   %7.0f%%   %9.2fx\n",
+    std::printf("  %5d %-22s %10.0f / %6.0f / %6.0f   %7.0f%%   %11.0f / %6.0f / %6.0f   %7.0f%%   %9.2fx\n",
                 kScenes[i].order, kScenes[i].what, l.min, l.median, l.max, 100.0 * l.median / fill.median,
                 p.min, p.median, p.max, 100.0 * p.median / fill.median, SpreadOf(ratios).median);
+  }
+  std::printf("processor time per frame (this process, all threads), median ms; "
+              "unlike frame rates, little touched by other work on the machine\n");
+  std::printf("  fill limit (one full-viewport quad) %6.2f\n", SpreadOf(limitCpu).median);
+  std::printf("  order scene                         lean    plain   plain/lean\n");
+  for (int i = 0; i < kSceneCount; ++i) {
+    const double l = SpreadOf(leanCpu[i]).median;
+    const double p = SpreadOf(plainCpu[i]).median;
+    std::printf("  %5d %-22s %12.2f %8.2f %11.2fx\n", kScenes[i].order, kScenes[i].what, l, p, p / l);
   }
   delete demo;
   return 0;

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include <GL/gl.h>
@@ -71,12 +72,21 @@ class TimingPlayer : public platform::RecordingMusicPlayer {
 };
 
 // The parts of one start-up, in milliseconds, in the order printed.
-constexpr int kParts = 8;
+constexpr int kParts = 9;
 constexpr const char* kPartNames[kParts] = {
     "dialog OK to first frame",      "  window, context, mode",         "  player's sound output",
     "  GL state, textures and font", "    textures alone (cached)",     "    font alone (cached)",
-    "  module load and start",       "  first frame (render and swap)",
+    "  module load and start",       "  first frame (render and swap)", "processor time, OK to frame",
 };
+constexpr int kProcessorPart = 8;
+
+// Processor time of this process, all threads: the work of a start-up,
+// little touched by other work on the machine, unlike its wall time.
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // What the main loop does first: the pending messages, then a frame drawn
 // and presented.
@@ -93,6 +103,7 @@ void StartUp(double parts[kParts]) {
   TimingPlayer player(platform::CurrentMusicPlayer());
   platform::ScopedMusicPlayer scopedPlayer(player);
 
+  const double cpuAtOk = ProcessCpuMs();
   const auto ok = Clock::now();
   auto* demo = new CubeDemo(DisplaySettings{});  // the dialog's defaults
   const auto constructed = Clock::now();
@@ -100,6 +111,7 @@ void StartUp(double parts[kParts]) {
   const auto initialised = Clock::now();
   ShowFirstFrame(demo);
   const auto firstFrame = Clock::now();
+  const double cpuAtFrame = ProcessCpuMs();
 
   // The two loading steps before the music, once more each on their own.
   const auto texturesStart = Clock::now();
@@ -119,6 +131,7 @@ void StartUp(double parts[kParts]) {
   parts[5] = Ms(fontStart, fontEnd);
   parts[6] = Ms(player.loadStarted, player.songStarted);
   parts[7] = Ms(initialised, firstFrame);
+  parts[kProcessorPart] = cpuAtFrame - cpuAtOk;
   delete demo;
 }
 
@@ -137,12 +150,15 @@ class BareWindow : public GlWindow {
 };
 
 void BareStartUp(double parts[kParts]) {
+  const double cpuAtOk = ProcessCpuMs();
   const auto ok = Clock::now();
   auto* window = new BareWindow(DisplaySettings{});
   const auto constructed = Clock::now();
   ShowFirstFrame(window);
   const auto firstFrame = Clock::now();
+  const double cpuAtFrame = ProcessCpuMs();
   for (int part = 0; part < kParts; ++part) parts[part] = 0;
+  parts[kProcessorPart] = cpuAtFrame - cpuAtOk;
   parts[0] = Ms(ok, firstFrame);
   parts[1] = Ms(ok, constructed);
   parts[7] = Ms(constructed, firstFrame);
@@ -207,9 +223,14 @@ int main() {
               bareWindow.median, bareWindow.max);
   std::printf("  first frame (clear and swap)     %8.1f %8.1f %8.1f\n", bareFrame.min,
               bareFrame.median, bareFrame.max);
+  const Spread bareCpu = SpreadOf(bareRuns, kProcessorPart);
+  std::printf("processor time, OK to frame        %8.1f %8.1f %8.1f\n", bareCpu.min, bareCpu.median,
+              bareCpu.max);
   const double demo = SpreadOf(runs, 0).median;
   const double module = SpreadOf(runs, 6).median;
   std::printf("demo / (bare window + module load), medians: %.2f (goal <= 1.2)\n",
               demo / (bare.median + module));
+  std::printf("the same in processor time:                  %.2f\n",
+              SpreadOf(runs, kProcessorPart).median / (bareCpu.median + module));
   return 0;
 }
