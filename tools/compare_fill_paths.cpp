@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fill_check/fill_comparison.h"
+#include "capture/fill_comparison.h"
 
 namespace {
 
@@ -50,16 +50,16 @@ int main(int argc, char** argv) {
   }
   if (sizes.empty()) sizes = kDefaultSizes;
 
-  fill_check::FillComparison comparison;
+  capture::FillComparison comparison;
   std::string error;
   if (!comparison.Open(&error)) {
     std::fprintf(stderr, "compare_fill_paths: %s\n", error.c_str());
     return 2;
   }
-  const std::vector<fill_check::SampleFrame> frames = fill_check::SampleFrames(framesPerScene);
+  const std::vector<capture::SampleFrame> frames = capture::SampleFrames(framesPerScene);
   bool allSame = true;
   for (const Size& size : sizes) {
-    const std::vector<fill_check::FrameOutcome> outcomes =
+    const std::vector<capture::FrameOutcome> outcomes =
         comparison.Compare(frames, size.width, size.height);
     if (outcomes.empty()) {
       std::fprintf(stderr, "compare_fill_paths: cannot draw at %dx%d\n", size.width, size.height);
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
       long long litMin = -1;
     };
     std::map<int, Tally> byOrder;
-    for (const fill_check::FrameOutcome& o : outcomes) {
+    for (const capture::FrameOutcome& o : outcomes) {
       Tally& t = byOrder[o.frame.order];
       ++t.frames;
       t.differing += o.differingPixels;

@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "demo/cube_demo.h"
-#include "fill_check/fill_comparison.h"
+#include "capture/fill_comparison.h"
 
 namespace {
 
 constexpr int kFramesPerScene = 2;
 constexpr int kLastOrder = 15;
 
-fill_check::FillComparison* comparison = nullptr;
+capture::FillComparison* comparison = nullptr;
 
 // One demo serves the whole file, as a process has one.
 class ComparisonEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     ASSERT_EQ(chdir(ROZEVA_SOURCE_DIR "/assets"), 0);
-    comparison = new fill_check::FillComparison;
+    comparison = new capture::FillComparison;
     std::string error;
     ASSERT_TRUE(comparison->Open(&error)) << error;
   }
@@ -42,13 +42,13 @@ struct SizeCase {
 class LeanDrawingAtSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(LeanDrawingAtSize, EveryPictureIsThePlainOneByteForByte) {
-  const std::vector<fill_check::SampleFrame> frames = fill_check::SampleFrames(kFramesPerScene);
-  const std::vector<fill_check::FrameOutcome> outcomes =
+  const std::vector<capture::SampleFrame> frames = capture::SampleFrames(kFramesPerScene);
+  const std::vector<capture::FrameOutcome> outcomes =
       comparison->Compare(frames, GetParam().width, GetParam().height);
   ASSERT_EQ(outcomes.size(), frames.size());
 
   std::map<int, long long> litByOrder;
-  for (const fill_check::FrameOutcome& o : outcomes) {
+  for (const capture::FrameOutcome& o : outcomes) {
     EXPECT_EQ(o.differingPixels, 0) << "order " << o.frame.order << ", tick " << o.frame.tick
                                     << ", frame " << o.frame.frameCount;
     litByOrder[o.frame.order] += o.litPixels;

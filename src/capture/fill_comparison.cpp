@@ -1,4 +1,4 @@
-#include "fill_check/fill_comparison.h"
+#include "capture/fill_comparison.h"
 
 #include <GL/gl.h>
 
@@ -6,7 +6,7 @@
 
 #include "demo/cube_demo.h"
 
-namespace fill_check {
+namespace capture {
 namespace {
 
 constexpr std::uint32_t kOrderMs = 8000;  // every order of the module lasts 8 s
@@ -89,4 +89,4 @@ std::vector<FrameOutcome> FillComparison::Compare(const std::vector<SampleFrame>
   return outcomes;
 }
 
-}  // namespace fill_check
+}  // namespace capture

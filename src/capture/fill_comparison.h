@@ -15,7 +15,7 @@
 
 class CubeDemo;
 
-namespace fill_check {
+namespace capture {
 
 struct SampleFrame {
   int order;
@@ -54,4 +54,4 @@ class FillComparison {
   capture::DemoStage stage_;
 };
 
-}  // namespace fill_check
+}  // namespace capture
