@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/window/frame_extents.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/window_internal.h"
@@ -42,12 +43,6 @@ Borders FrameOf(const Window* window) {
 
 void ApplyGeometry(Window* window) {
   if (window->sdl == nullptr) return;
-  if (window->fullscreen) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window->sdl, &w, &h);
-    ReportClientSize(window, w, h);
-    return;
-  }
   const Borders frame = FrameOf(window);
   const int clientWidth = std::max(1, window->outerWidth - frame.left - frame.right);
   const int clientHeight = std::max(1, window->outerHeight - frame.top - frame.bottom);
@@ -145,6 +140,7 @@ Window* CreateWindow(const char* className, const char* title, int x, int y, int
     return nullptr;
   }
   SDL_ShowWindow(window->sdl);
+  AwaitFrame(window);
   ApplyGeometry(window);
   return window;
 }
@@ -162,10 +158,12 @@ void DiscardWindow(Window* window) {
 
 void SetWindowStyle(Window* window, WindowStyle style) {
   if (!IsLiveWindow(window)) return;
+  const bool changed = window->style != style;
   window->style = style;
-  if (window->sdl == nullptr || window->fullscreen) return;
+  if (window->sdl == nullptr) return;
   SDL_SetWindowBordered(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
+  if (changed) AwaitFrame(window);
 }
 
 void SetWindowPos(Window* window, int x, int y, int width, int height) {
