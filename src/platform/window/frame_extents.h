@@ -1,9 +1,8 @@
 #pragma once
-// The frame a window manager draws around a bordered window. It reports
-// the frame (_NET_FRAME_EXTENTS) only some time after the window is mapped
-// or its decoration changes; sizes worked out before then take the frame
-// for zero and give a client as large as the whole window was meant to be.
-// Platform layer only.
+// The frame a window manager draws around one of our SDL windows, once it
+// has reported it (frame_report.h): sizes worked out before then would give
+// a client as large as the whole window was meant to be. Platform layer
+// only.
 
 #include "platform/window/window_internal.h"
 

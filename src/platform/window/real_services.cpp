@@ -70,6 +70,12 @@ DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request)
     return DisplayChange::Successful;
   }
   if (!ScreenOffersMode(display, wanted)) return DisplayChange::Refused;
+  if (current == wanted && !changeInEffect) {
+    // Nothing to change (the desktop's own mode, or one another copy set and
+    // will put back): nothing of ours to restore either.
+    MarkWindowsFullscreen(true);
+    return DisplayChange::Successful;
+  }
   const ScreenMode users = changeInEffect ? ownChange.user : UsersMode(display, current);
   if (!SetScreenMode(display, wanted)) return DisplayChange::Refused;
   ownChange = ModeRecord{users, wanted};

@@ -41,14 +41,31 @@ Borders FrameOf(const Window* window) {
   return borders;
 }
 
+bool SameFrame(const Borders& a, const Borders& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// A window manager may change the frame on the resize itself (openbox adds
+// its bottom handle then), so the size is worked out again once with the
+// frame it reports afterwards.
+constexpr int kFrameAttempts = 2;
+
 void ApplyGeometry(Window* window) {
   if (window->sdl == nullptr) return;
-  const Borders frame = FrameOf(window);
-  const int clientWidth = std::max(1, window->outerWidth - frame.left - frame.right);
-  const int clientHeight = std::max(1, window->outerHeight - frame.top - frame.bottom);
-  SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
-  if (window->x != kDefaultPosition && window->y != kDefaultPosition)
-    SDL_SetWindowPosition(window->sdl, window->x + frame.left, window->y + frame.top);
+  Borders frame = FrameOf(window);
+  int clientWidth = 0, clientHeight = 0;
+  for (int attempt = 1;; ++attempt) {
+    clientWidth = std::max(1, window->outerWidth - frame.left - frame.right);
+    clientHeight = std::max(1, window->outerHeight - frame.top - frame.bottom);
+    SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
+    if (window->x != kDefaultPosition && window->y != kDefaultPosition)
+      SDL_SetWindowPosition(window->sdl, window->x + frame.left, window->y + frame.top);
+    if (attempt == kFrameAttempts || window->style == WindowStyle::Popup) break;
+    AwaitFrame(window);
+    const Borders reported = FrameOf(window);
+    if (SameFrame(reported, frame)) break;
+    frame = reported;
+  }
   ReportClientSize(window, clientWidth, clientHeight);
 }
 
