@@ -119,6 +119,17 @@ signal_in_fullscreen() {  # SIGNAL
   kill -"$1" "$pid"
   expect_exit "$pid" 5 0; expect_screen 1280x1024
 }
+# Alt combinations are the desktop's: Alt+Q does not end the demo, Alt+F and
+# Alt+Space do not leave fullscreen; without a window manager Alt+F4 closes.
+alt_keys_in_fullscreen() {
+  set -e; start_fullscreen
+  press "$id" alt+q alt+f alt+space alt+w
+  sleep 0.5
+  kill -0 "$pid"
+  expect_screen 640x480
+  press "$id" alt+F4
+  expect_exit "$pid" 5 0; expect_screen 1280x1024
+}
 sigint_in_fullscreen() { signal_in_fullscreen INT; }
 sigterm_in_fullscreen() { signal_in_fullscreen TERM; }
 sighup_in_fullscreen() { signal_in_fullscreen HUP; }
@@ -225,6 +236,7 @@ windowed_start_and_dialog_corner() {
 row "Escape in fullscreen: exit 0, 1280x1024 back"        escape_in_fullscreen            bare
 row "close box in fullscreen: exit 0, 1280x1024 back"     close_box_in_fullscreen         wm
 row "order 15 in fullscreen: exit 0, 1280x1024 back"      order_15_in_fullscreen          bare
+row "Alt+Q/F/Space/W: nothing; Alt+F4: exit 0, restored"  alt_keys_in_fullscreen          bare
 row "SIGINT in fullscreen: exit 0, 1280x1024 back"        sigint_in_fullscreen            bare
 row "SIGTERM in fullscreen: exit 0, 1280x1024 back"       sigterm_in_fullscreen           bare
 row "SIGHUP in fullscreen: exit 0, 1280x1024 back"        sighup_in_fullscreen            bare
