@@ -57,28 +57,42 @@ class LitOutput {
   // The screen takes the size of the mode, as a one-monitor desktop's
   // does, so that the desktop and its windows fit the picture: the
   // controller is switched off, the screen resized, the controller set.
+  // A refused mode puts the old one back, so that the screen is never left
+  // dark.
   bool set(RRMode mode, ScreenMode size) {
-    RROutput outputs[] = {outputId_};
     XGrabServer(display_);
     XRRSetCrtcConfig(display_, resources_, output_->crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
-    const ::Window root = DefaultRootWindow(display_);
-    const int screen = DefaultScreen(display_);
-    const int mmWidth = size.width * DisplayWidthMM(display_, screen) / DisplayWidth(display_, screen);
-    const int mmHeight = size.height * DisplayHeightMM(display_, screen) / DisplayHeight(display_, screen);
-    // A screen that spans other outputs may refuse the size; the mode is
-    // set all the same.
-    XSync(display_, False);
-    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XRRSetScreenSize(display_, root, size.width, size.height, mmWidth, mmHeight);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    const bool done = XRRSetCrtcConfig(display_, resources_, output_->crtc, CurrentTime, crtc_->x, crtc_->y,
-                                       mode, crtc_->rotation, outputs, 1) == RRSetConfigSuccess;
+    const ScreenMode oldSize = current();
+    resizeScreen(size);
+    const bool done = setController(mode);
+    if (!done) {
+      resizeScreen(oldSize);
+      setController(crtc_->mode);
+    }
     XUngrabServer(display_);
     return done;
   }
 
  private:
+  // A screen that spans other outputs may refuse the size; the mode is set
+  // all the same.
+  void resizeScreen(ScreenMode size) {
+    const int screen = DefaultScreen(display_);
+    const int mmWidth = size.width * DisplayWidthMM(display_, screen) / DisplayWidth(display_, screen);
+    const int mmHeight = size.height * DisplayHeightMM(display_, screen) / DisplayHeight(display_, screen);
+    XSync(display_, False);
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XRRSetScreenSize(display_, DefaultRootWindow(display_), size.width, size.height, mmWidth, mmHeight);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+  }
+
+  bool setController(RRMode mode) {
+    RROutput outputs[] = {outputId_};
+    return XRRSetCrtcConfig(display_, resources_, output_->crtc, CurrentTime, crtc_->x, crtc_->y, mode,
+                            crtc_->rotation, outputs, 1) == RRSetConfigSuccess;
+  }
+
   Display* display_;
   XRRScreenResources* resources_ = nullptr;
   XRROutputInfo* output_ = nullptr;
