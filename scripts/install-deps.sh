@@ -8,10 +8,10 @@ PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   # platform layer
   libsdl2-dev libfltk1.3-dev libfreetype-dev libfontconfig-dev
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libpng-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libpng-dev libxrandr-dev
   fonts-dejavu-core fonts-dejavu-extra
   # tests: headless display, driving windows, foreign files, sound checks
-  libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3-pil
+  libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils openbox imagemagick python3-pil
   openmpt123 sox
   # benchmark peers
   libstb-dev libftgl-dev

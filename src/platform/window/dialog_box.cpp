@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/window/display_available.h"
+#include "platform/window/fixed_window_decoration.h"
 
 namespace platform {
 
@@ -176,6 +177,8 @@ std::int64_t DialogBoxParam(const DialogTemplate& dialogTemplate, DialogProc pro
   const bool setFocus = procedure(&dialog, DialogMessage::InitDialog, 0, param);
   if (!dialog.ended) {
     window.show();
+    OfferOnlyMoveAndClose(&window, true);
+    PutFrameCornerAtClientCorner(&window);
     if (setFocus) {
       for (const DialogControl& control : dialogTemplate.controls) {
         const auto it = dialog.buttons.find(control.id);

@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "platform/window/display_available.h"
+#include "platform/window/fixed_window_decoration.h"
+#include "platform/window/shutdown_signals.h"
 
 namespace platform {
 namespace {
@@ -24,6 +26,9 @@ constexpr int kButtonHeight = 26;    // pixels
 constexpr int kTextSize = 14;        // points
 constexpr int kMinTextWidth = 200;   // pixels
 constexpr int kLabelInset = 8;       // pixels, both sides together
+// How long the box waits for an event before it looks for a shutdown
+// signal again (a signal that arrives just before the wait does not end it).
+constexpr double kSignalPollSeconds = 0.1;
 
 MessageAnswer DefaultAnswer(const MessageBoxRequest& request) {
   return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
@@ -40,12 +45,56 @@ void ChooseFromButton(Fl_Widget* button, void* answer) {
   outcome->done = true;
 }
 
-Fl_Button* AddButton(bool isDefault, int x, int y, const char* label, MessageAnswer answer) {
+// The answer a box gives when it is ended without a button: No for a
+// question (the program is closing), OK otherwise.
+MessageAnswer ClosingAnswer(const MessageBoxRequest& request) {
+  return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+// The default button is drawn as the return button is, but Enter presses
+// whichever button has the focus, as in a desktop message box.
+Fl_Button* AddButton(bool isDefault, int x, int y, const char* label, MessageAnswer answer, int shortcut) {
   Fl_Button* button = isDefault ? new Fl_Return_Button(x, y, kButtonWidth, kButtonHeight, label)
                                 : new Fl_Button(x, y, kButtonWidth, kButtonHeight, label);
+  if (isDefault) button->shortcut(0);
+  if (shortcut != 0) button->shortcut(shortcut);
   button->callback(ChooseFromButton, reinterpret_cast<void*>(static_cast<std::intptr_t>(answer)));
   return button;
 }
+
+// FLTK keeps the screen size it saw when it opened the display; after a
+// change of the display mode the screen has another size, asked of X here.
+void LiveScreenArea(int* x, int* y, int* width, int* height) {
+  Fl::screen_work_area(*x, *y, *width, *height, 0);
+  ::Window root = None;
+  int rootX = 0, rootY = 0;
+  unsigned rootWidth = 0, rootHeight = 0, border = 0, depth = 0;
+  if (!XGetGeometry(fl_display, RootWindow(fl_display, fl_screen), &root, &rootX, &rootY, &rootWidth,
+                    &rootHeight, &border, &depth))
+    return;
+  if (static_cast<int>(rootWidth) == Fl::w() && static_cast<int>(rootHeight) == Fl::h()) return;
+  *x = 0;
+  *y = 0;
+  *width = static_cast<int>(rootWidth);
+  *height = static_cast<int>(rootHeight);
+}
+
+class BoxWindow : public Fl_Window {
+ public:
+  using Fl_Window::Fl_Window;
+
+  int handle(int event) override {
+    if ((event == FL_KEYBOARD || event == FL_SHORTCUT) &&
+        (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+      Fl_Widget* focused = Fl::focus();
+      if (focused != nullptr && focused->window() == this && dynamic_cast<Fl_Button*>(focused) != nullptr) {
+        focused->do_callback();
+        return 1;
+      }
+    }
+    return Fl_Window::handle(event);
+  }
+};
 
 }  // namespace
 
@@ -70,8 +119,9 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
   const int width = textX + textWidth + kMargin;
   const int height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
 
-  Outcome outcome{request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok};
-  Fl_Window window(width, height);
+  const bool question = request.buttons == MessageButtons::YesNo;
+  Outcome outcome{ClosingAnswer(request)};
+  BoxWindow window(width, height);
   window.copy_label(request.caption.c_str());
   window.set_modal();
 
@@ -89,25 +139,38 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
   text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 
   const int buttonY = height - kMargin - kButtonHeight;
-  if (request.buttons == MessageButtons::YesNo) {
-    AddButton(true, width - 2 * (kButtonWidth + kMargin), buttonY, "Yes", MessageAnswer::Yes);
-    AddButton(false, width - kButtonWidth - kMargin, buttonY, "No", MessageAnswer::No);
+  Fl_Button* defaultButton = nullptr;
+  if (question) {
+    defaultButton = AddButton(true, width - 2 * (kButtonWidth + kMargin), buttonY, "Yes", MessageAnswer::Yes, 'y');
+    AddButton(false, width - kButtonWidth - kMargin, buttonY, "No", MessageAnswer::No, 'n');
   } else {
-    AddButton(true, width - kButtonWidth - kMargin, buttonY, "OK", MessageAnswer::Ok);
+    defaultButton = AddButton(true, width - kButtonWidth - kMargin, buttonY, "OK", MessageAnswer::Ok, 0);
   }
   window.end();
   window.user_data(&outcome);
 
-  // The window's own callback (close box, Escape) keeps the answer preset above.
-  window.callback([](Fl_Widget* w, void*) {
-    static_cast<Outcome*>(w->user_data())->done = true;
-  });
+  // The window's own callback (close box, Escape) ends an OK box with OK;
+  // a question has to be answered with a button.
+  if (question)
+    window.callback([](Fl_Widget*, void*) {});
+  else
+    window.callback([](Fl_Widget* w, void*) { static_cast<Outcome*>(w->user_data())->done = true; });
   // Centred on the screen, as desktop message boxes are.
   int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
-  Fl::screen_work_area(screenX, screenY, screenW, screenH, 0);
+  LiveScreenArea(&screenX, &screenY, &screenW, &screenH);
   window.position(screenX + (screenW - width) / 2, screenY + (screenH - height) / 2);
   window.show();
-  while (!outcome.done && window.shown()) Fl::wait();
+  OfferOnlyMoveAndClose(&window, !question);
+  defaultButton->take_focus();
+  // A shutdown signal ends the box as closing it would, so that the message
+  // queue gets to the signal and the window's close handling runs.
+  while (!outcome.done && window.shown()) {
+    if (ShutdownSignalPending()) {
+      outcome.answer = ClosingAnswer(request);
+      break;
+    }
+    Fl::wait(kSignalPollSeconds);
+  }
   window.hide();
   Fl::flush();
   return outcome.answer;

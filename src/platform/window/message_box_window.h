@@ -3,10 +3,13 @@
 
 namespace platform {
 
-// Shows the request as a modal FLTK box and waits for a button. Enter picks
-// the default button (OK, or Yes); Escape and the close box answer as No or
-// OK. Without a display, writes "caption: text" to standard error and answers
-// as the default button would.
+// Shows the request as a modal FLTK box and waits for a button. The default
+// button (OK, or Yes) has the focus; Enter presses the focused button, Tab
+// moves the focus, Y and N answer a question. An OK box also ends with
+// Escape or its close box (answering OK); a question has no close box and
+// Escape does nothing there. A pending shutdown signal ends the box at once
+// with OK, or No for a question. Without a display, writes "caption: text"
+// to standard error and answers as the default button would.
 MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request);
 
 }  // namespace platform

@@ -63,8 +63,16 @@ void Translate(const SDL_Event& event) {
     }
     case SDL_KEYDOWN: {
       Window* window = FindWindowBySdlId(event.key.windowID);
-      const std::uint32_t key = KeyFromSdl(event.key.keysym.sym);
-      if (window == nullptr || key == 0) return;
+      if (window == nullptr) return;
+      const SDL_Keysym& keysym = event.key.keysym;
+      if (IsSystemKey(keysym.sym, keysym.mod)) {
+        // A window manager takes Alt+F4 itself; without one it comes here.
+        if (IsCloseKey(keysym.sym, keysym.mod) && event.key.repeat == 0)
+          PostMessage(window, MessageId::Close, 0, 0);
+        return;
+      }
+      const std::uint32_t key = KeyFromSdl(keysym.sym);
+      if (key == 0) return;
       const std::int64_t flags = (event.key.repeat != 0 ? kKeyRepeatFlag : 0) |
                                  (static_cast<std::int64_t>(event.key.keysym.scancode & 0xFF) << 16) | 1;
       PostMessage(window, MessageId::KeyDown, key, flags);

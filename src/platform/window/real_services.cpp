@@ -4,7 +4,10 @@
 
 #include <ctime>
 
+#include "platform/window/display_mode_guard.h"
+#include "platform/window/display_mode_ledger.h"
 #include "platform/window/message_box_window.h"
+#include "platform/window/screen_modes.h"
 #include "platform/window/window_internal.h"
 
 namespace platform {
@@ -12,25 +15,20 @@ namespace {
 
 constexpr int kPrimaryDisplay = 0;
 
-// The display's mode of exactly that size: the requested depth when the
-// display has it, else the first (deepest) one of that size.
-bool FindMode(const DisplayModeRequest& request, SDL_DisplayMode* found) {
-  const int count = SDL_GetNumDisplayModes(kPrimaryDisplay);
-  bool any = false;
-  for (int i = 0; i < count; ++i) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(kPrimaryDisplay, i, &mode) != 0) continue;
-    if (mode.w != request.width || mode.h != request.height) continue;
-    if (static_cast<int>(SDL_BITSPERPIXEL(mode.format)) == request.bitsPerPixel) {
-      *found = mode;
-      return true;
-    }
-    if (!any) {
-      *found = mode;
-      any = true;
-    }
-  }
-  return any;
+// Our own connection for mode changes: SDL's stays SDL's, and its idea of
+// the desktop (taken at start-up) is not asked, since another copy of the
+// program may have changed the mode before that.
+Display* ModeDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+// This copy's change while one is in effect.
+ModeRecord ownChange{};
+bool changeInEffect = false;
+
+void MarkWindowsFullscreen(bool on) {
+  for (Window* window : AllWindows()) window->fullscreen = on;
 }
 
 }  // namespace
@@ -54,34 +52,52 @@ WindowId RealServices::FocusedWindow() {
   return focused != nullptr ? SDL_GetWindowID(focused) : 0;
 }
 
-// SDL changes the display mode only for a fullscreen window, so the change
-// is made by putting our windows into that mode; the caller then makes
-// them borderless, as it would on a desktop that changes modes by itself.
+// The mode is changed with XRandR and the caller then makes its window a
+// borderless one at the screen's origin, as on a desktop that changes modes
+// by itself; SDL's own fullscreen would place the window through the window
+// manager, and without one leave it where it was. The colour depth is the
+// display's own: X does not change it.
 DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request) {
   if (!EnsureVideo()) return DisplayChange::Refused;
-  SDL_DisplayMode mode;
-  if (!FindMode(request, &mode)) return DisplayChange::Refused;
-  for (Window* window : AllWindows()) {
-    if (window->sdl == nullptr) continue;
-    if (SDL_SetWindowDisplayMode(window->sdl, &mode) != 0 ||
-        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0) {
-      RestoreDisplayMode();
-      return DisplayChange::Refused;
-    }
-    window->fullscreen = true;
+  const ScreenMode wanted{request.width, request.height};
+  Display* display = ModeDisplay();
+  ScreenMode current;
+  if (display == nullptr || !ReadScreenMode(display, &current)) {
+    // No XRandR: only the mode the screen is in can be had.
+    const DisplaySize desktop = DesktopSize();
+    if (desktop.width != wanted.width || desktop.height != wanted.height) return DisplayChange::Refused;
+    MarkWindowsFullscreen(true);
+    return DisplayChange::Successful;
   }
+  if (!ScreenOffersMode(display, wanted)) return DisplayChange::Refused;
+  if (current == wanted && !changeInEffect) {
+    // Nothing to change (the desktop's own mode, or one another copy set and
+    // will put back): nothing of ours to restore either.
+    MarkWindowsFullscreen(true);
+    return DisplayChange::Successful;
+  }
+  const ScreenMode users = changeInEffect ? ownChange.user : UsersMode(display, current);
+  if (!SetScreenMode(display, wanted)) return DisplayChange::Refused;
+  ownChange = ModeRecord{users, wanted};
+  changeInEffect = true;
+  RecordModeChange(display, ownChange);
+  GuardModeRecord(ownChange);
+  MarkWindowsFullscreen(true);
   return DisplayChange::Successful;
 }
 
 void RealServices::RestoreDisplayMode() {
-  for (Window* window : AllWindows()) {
-    if (!window->fullscreen) continue;
-    window->fullscreen = false;
-    if (window->sdl != nullptr) SDL_SetWindowFullscreen(window->sdl, 0);
-  }
+  MarkWindowsFullscreen(false);
+  if (!changeInEffect) return;
+  changeInEffect = false;
+  if (Display* display = ModeDisplay()) RestoreRecordedMode(display, ownChange);
+  GuardModeRecord(ModeRecord{});
 }
 
 DisplaySize RealServices::DesktopSize() {
+  ScreenMode current;
+  if (Display* display = ModeDisplay(); display != nullptr && ReadScreenMode(display, &current))
+    return DisplaySize{current.width, current.height};
   SDL_DisplayMode mode;
   if (!EnsureVideo() || SDL_GetDesktopDisplayMode(kPrimaryDisplay, &mode) != 0) return DisplaySize{};
   return DisplaySize{mode.w, mode.h};

@@ -23,4 +23,12 @@ std::uint32_t KeyFromSdl(SDL_Keycode key) {
   }
 }
 
+bool IsSystemKey(SDL_Keycode key, std::uint16_t modifiers) {
+  return (modifiers & KMOD_ALT) != 0 || key == SDLK_F10;
+}
+
+bool IsCloseKey(SDL_Keycode key, std::uint16_t modifiers) {
+  return (modifiers & KMOD_ALT) != 0 && key == SDLK_F4;
+}
+
 }  // namespace platform

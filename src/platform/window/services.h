@@ -55,11 +55,13 @@ class Services {
 
   // Switches the display to exactly width x height; the colour depth is the
   // requested one where the display offers it, else the display's own. A
-  // window made borderless afterwards covers the display in that mode.
+  // window made borderless and put at 0, 0 afterwards covers the display in
+  // that mode.
   virtual DisplayChange ChangeDisplayMode(const DisplayModeRequest& request) = 0;
-  // Back to the desktop's own mode; nothing happens when it was not changed.
+  // Back to the desktop's own mode; nothing happens when it was not changed,
+  // or when someone else has changed it since (display_mode_ledger.h).
   virtual void RestoreDisplayMode() = 0;
-  // The size of the desktop's mode.
+  // The size of the screen's current mode: the desktop's after a restore.
   virtual DisplaySize DesktopSize() = 0;
 
   // What the desktop does with a message a window procedure leaves to it.
@@ -81,9 +83,10 @@ MessageAnswer ShowMessage(WindowId owner, const std::string& text, const std::st
 
 // Unlike Windows, Linux keeps a changed display mode after the process ends.
 // So a successful change also arranges that the desktop mode comes back on
-// every way out: a normal return from main, exit() after a fatal error, and
-// SIGINT or SIGTERM (which close the windows the ordinary way, see
-// shutdown_signals.h).
+// every way out: a normal return from main, exit() after a fatal error, the
+// signals that would end the program (which close the windows the ordinary
+// way, see shutdown_signals.h), and with the real services also a death no
+// code of ours sees (display_mode_guard.h).
 DisplayChange ChangeDisplayMode(int width, int height, int bitsPerPixel);
 void RestoreDisplayMode();
 bool DisplayModeChanged();

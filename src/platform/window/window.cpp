@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/window/frame_extents.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/window_internal.h"
@@ -40,20 +41,31 @@ Borders FrameOf(const Window* window) {
   return borders;
 }
 
+bool SameFrame(const Borders& a, const Borders& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// A window manager may change the frame on the resize itself (openbox adds
+// its bottom handle then), so the size is worked out again once with the
+// frame it reports afterwards.
+constexpr int kFrameAttempts = 2;
+
 void ApplyGeometry(Window* window) {
   if (window->sdl == nullptr) return;
-  if (window->fullscreen) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window->sdl, &w, &h);
-    ReportClientSize(window, w, h);
-    return;
+  Borders frame = FrameOf(window);
+  int clientWidth = 0, clientHeight = 0;
+  for (int attempt = 1;; ++attempt) {
+    clientWidth = std::max(1, window->outerWidth - frame.left - frame.right);
+    clientHeight = std::max(1, window->outerHeight - frame.top - frame.bottom);
+    SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
+    if (window->x != kDefaultPosition && window->y != kDefaultPosition)
+      SDL_SetWindowPosition(window->sdl, window->x + frame.left, window->y + frame.top);
+    if (attempt == kFrameAttempts || window->style == WindowStyle::Popup) break;
+    AwaitFrame(window);
+    const Borders reported = FrameOf(window);
+    if (SameFrame(reported, frame)) break;
+    frame = reported;
   }
-  const Borders frame = FrameOf(window);
-  const int clientWidth = std::max(1, window->outerWidth - frame.left - frame.right);
-  const int clientHeight = std::max(1, window->outerHeight - frame.top - frame.bottom);
-  SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
-  if (window->x != kDefaultPosition && window->y != kDefaultPosition)
-    SDL_SetWindowPosition(window->sdl, window->x + frame.left, window->y + frame.top);
   ReportClientSize(window, clientWidth, clientHeight);
 }
 
@@ -145,6 +157,7 @@ Window* CreateWindow(const char* className, const char* title, int x, int y, int
     return nullptr;
   }
   SDL_ShowWindow(window->sdl);
+  AwaitFrame(window);
   ApplyGeometry(window);
   return window;
 }
@@ -162,10 +175,12 @@ void DiscardWindow(Window* window) {
 
 void SetWindowStyle(Window* window, WindowStyle style) {
   if (!IsLiveWindow(window)) return;
+  const bool changed = window->style != style;
   window->style = style;
-  if (window->sdl == nullptr || window->fullscreen) return;
+  if (window->sdl == nullptr) return;
   SDL_SetWindowBordered(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
+  if (changed) AwaitFrame(window);
 }
 
 void SetWindowPos(Window* window, int x, int y, int width, int height) {

@@ -8,6 +8,7 @@
 #include "platform/window/key_codes.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/sdl_key_map.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -85,5 +86,77 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13}, KeyCase{SDLK_LEFT, 37},
                       KeyCase{SDLK_UP, 38}, KeyCase{SDLK_RIGHT, 39}, KeyCase{SDLK_DOWN, 40}, KeyCase{SDLK_F1, 112},
                       KeyCase{SDLK_F12, 123}, KeyCase{SDLK_LSHIFT, 0}, KeyCase{SDLK_CAPSLOCK, 0}));
+
+// Keys as SDL delivers them to a real window, through the queue: Alt
+// combinations and F10 are the desktop's and never arrive as KeyDown; Alt+F4
+// closes the window as the close box does.
+struct SystemKeyCase {
+  SDL_Keycode sdl;
+  std::uint16_t modifiers;
+  MessageId expected;  // Quit stands for "nothing arrives"
+  std::uint32_t key;
+};
+
+class SystemKeys : public ::testing::TestWithParam<SystemKeyCase> {
+ protected:
+  static std::int64_t Procedure(platform::Window*, MessageId, std::uint64_t, std::int64_t) { return 0; }
+
+  void SetUp() override {
+    platform::RegisterWindowClass("system keys", Procedure);
+    window_ = platform::CreateWindow("system keys", "system keys", 0, 0, 64, 48,
+                                     platform::WindowStyle::Overlapped);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    platform::DiscardWindow(window_);
+    platform::UnregisterWindowClass("system keys");
+    platform::ClearMessageQueue();
+  }
+
+  platform::Window* window_ = nullptr;
+};
+
+TEST_P(SystemKeys, ReachTheWindowOnlyWithoutAlt) {
+  const SystemKeyCase& c = GetParam();
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  platform::ClearMessageQueue();
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = platform::GetWindowId(window_);
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = c.sdl;
+  event.key.keysym.mod = c.modifiers;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+
+  std::vector<Message> input;
+  Message message;
+  while (platform::PeekMessage(&message, platform::PeekMode::Remove))
+    if (message.id == MessageId::KeyDown || message.id == MessageId::Close) input.push_back(message);
+  if (c.expected == MessageId::Quit) {
+    EXPECT_TRUE(input.empty()) << "key " << c.sdl << " with modifiers " << c.modifiers;
+    return;
+  }
+  ASSERT_EQ(input.size(), 1u);
+  EXPECT_EQ(input[0].id, c.expected);
+  EXPECT_EQ(input[0].window, window_);
+  if (c.expected == MessageId::KeyDown) {
+    EXPECT_EQ(input[0].wParam, c.key);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SystemKeys,
+    ::testing::Values(SystemKeyCase{SDLK_q, KMOD_LALT, MessageId::Quit, 0},
+                      SystemKeyCase{SDLK_f, KMOD_RALT, MessageId::Quit, 0},
+                      SystemKeyCase{SDLK_SPACE, KMOD_LALT, MessageId::Quit, 0},
+                      SystemKeyCase{SDLK_w, KMOD_LALT | KMOD_LSHIFT, MessageId::Quit, 0},
+                      SystemKeyCase{SDLK_ESCAPE, KMOD_LALT, MessageId::Quit, 0},
+                      SystemKeyCase{SDLK_F10, KMOD_NONE, MessageId::Quit, 0},
+                      SystemKeyCase{SDLK_F4, KMOD_LALT, MessageId::Close, 0},
+                      SystemKeyCase{SDLK_q, KMOD_NONE, MessageId::KeyDown, 'Q'},
+                      SystemKeyCase{SDLK_q, KMOD_LSHIFT | KMOD_CAPS, MessageId::KeyDown, 'Q'},
+                      SystemKeyCase{SDLK_SPACE, KMOD_LCTRL, MessageId::KeyDown, platform::kKeySpace},
+                      SystemKeyCase{SDLK_F4, KMOD_NONE, MessageId::KeyDown, platform::kKeyF1 + 3}));
 
 }  // namespace

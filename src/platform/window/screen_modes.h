@@ -1,0 +1,27 @@
+#pragma once
+// The X screen's video mode, read and set with XRandR on our own
+// connection to the display. The program changes the mode of the first
+// output that is lit (the primary one when set), as a one-monitor desktop
+// would; other outputs are left alone. Platform layer only.
+
+#include <X11/Xlib.h>
+
+namespace platform {
+
+struct ScreenMode {
+  int width = 0;
+  int height = 0;
+};
+
+inline bool operator==(ScreenMode a, ScreenMode b) { return a.width == b.width && a.height == b.height; }
+inline bool operator!=(ScreenMode a, ScreenMode b) { return !(a == b); }
+
+// False without XRandR or a lit output.
+bool ReadScreenMode(Display* display, ScreenMode* mode);
+// True when the output offers a mode of exactly that size.
+bool ScreenOffersMode(Display* display, ScreenMode mode);
+// Switches the output to a mode of exactly that size; false when it has
+// none or the server refuses.
+bool SetScreenMode(Display* display, ScreenMode mode);
+
+}  // namespace platform

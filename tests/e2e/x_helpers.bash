@@ -1,0 +1,50 @@
+# Shell helpers of the end-to-end scripts that drive the real program with
+# xdotool; sourced, so not a test of its own.
+
+# Waits up to $2 seconds for a window named exactly $1; prints its id.
+wait_named() {
+  local name=$1 seconds=$2 id
+  for _ in $(seq $((seconds * 10))); do
+    id=$(xdotool search --name "^${name}\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "no window named $name" >&2
+  return 1
+}
+
+# Waits up to $1 seconds for a demo window (of process $2, if given) whose
+# caption matches $caption_pattern; prints its id.
+wait_demo() {
+  local seconds=$1 pid=${2:-} id name
+  for _ in $(seq $((seconds * 10))); do
+    for id in $(xdotool search --all ${pid:+--pid "$pid"} --class '^rozeva$' 2>/dev/null); do
+      name=$(xdotool getwindowname "$id" 2>/dev/null)
+      if [[ $name =~ $caption_pattern ]]; then echo "$id"; return 0; fi
+    done
+    sleep 0.1
+  done
+  echo "no demo window with a frame-rate caption" >&2
+  return 1
+}
+
+# Focuses the window and types the keys. A window that has just changed its
+# style is unmapped for a moment while the window manager frames it again;
+# focusing it then fails, so focusing is tried again.
+press() {  # window keys...
+  local id=$1; shift
+  for _ in $(seq 30); do
+    xdotool windowfocus --sync "$id" 2> /dev/null && break
+    sleep 0.1
+  done
+  xdotool key --delay 50 "$@"
+}
+
+# Waits up to $2 seconds for process $1 to end; checks its exit code is $3.
+expect_exit() {
+  local pid=$1 seconds=$2 expected=$3 code
+  for _ in $(seq $((seconds * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "program still running" >&2; kill -9 "$pid"; return 1; fi
+  wait "$pid" && code=0 || code=$?
+  [ "$code" -eq "$expected" ] || { echo "exit code $code, expected $expected" >&2; return 1; }
+}
