@@ -92,19 +92,26 @@ class DefaultButton : public Fl_Return_Button {
   }
 };
 
+// FLTK hands out every event of a batch it has read, also those that came
+// after the one that ended the dialog (a second Enter right behind the
+// first): an ended dialog takes no more messages.
+void Deliver(Dialog* dialog, DialogMessage message, std::uint64_t wParam) {
+  if (!dialog->ended) dialog->procedure(dialog, message, wParam, 0);
+}
+
 void SendCommand(Fl_Widget* widget, void* idValue) {
   auto* dialog = static_cast<Dialog*>(widget->window()->user_data());
   const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::intptr_t>(idValue));
-  dialog->procedure(dialog, DialogMessage::Command, id & 0xFFFFu, 0);
+  Deliver(dialog, DialogMessage::Command, id & 0xFFFFu);
 }
 
 void WindowCallback(Fl_Widget* widget, void*) {
   auto* dialog = static_cast<Dialog*>(widget->user_data());
   // FLTK routes both the close box and an unclaimed Escape here.
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-    dialog->procedure(dialog, DialogMessage::Command, kIdCancel, 0);
+    Deliver(dialog, DialogMessage::Command, kIdCancel);
   else
-    dialog->procedure(dialog, DialogMessage::Close, 0, 0);
+    Deliver(dialog, DialogMessage::Close, 0);
 }
 
 Fl_Button* MakeControl(const DialogControl& control, const BaseUnits& units, Fl_Font font, int fontSize) {
@@ -199,7 +206,7 @@ void EndDialog(Dialog* dialog, std::int64_t result) {
 
 bool ClickDialogButton(Dialog* dialog, int id) {
   const auto it = dialog->buttons.find(id);
-  if (it == dialog->buttons.end()) return false;
+  if (dialog->ended || it == dialog->buttons.end()) return false;
   Fl_Button* button = it->second;
   if (button->type() == FL_RADIO_BUTTON)
     button->setonly();
