@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   build-essential cmake pkg-config clang libclang-rt-14-dev
   # platform layer
-  libsdl2-dev libfltk1.3-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libfltk1.3-dev libxft-dev libfreetype-dev libfontconfig-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libpng-dev
   fonts-dejavu-core fonts-dejavu-extra
   # tests: headless display, driving windows, foreign files, sound checks

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/window/display_available.h"
+#include "platform/window/fltk_display.h"
 
 namespace platform {
 
@@ -149,7 +150,7 @@ Fl_Button* MakeControl(const DialogControl& control, const BaseUnits& units, Fl_
 
 std::int64_t DialogBoxParam(const DialogTemplate& dialogTemplate, DialogProc procedure, std::int64_t param) {
   if (!DisplayAvailable()) return -1;
-  fl_open_display();
+  OpenFltkDisplay();
   const Fl_Font font = FL_HELVETICA;
   const int fontSize = static_cast<int>(std::lround(dialogTemplate.fontPoints * kScreenDpi / kPointsPerInch));
   const BaseUnits units = MeasureBaseUnits(font, fontSize);
@@ -230,7 +231,7 @@ void GetDialogPos(Dialog* dialog, int* x, int* y) {
 
 void GetFullScreenClientSize(int* width, int* height) {
   int x = 0, y = 0;
-  fl_open_display();
+  OpenFltkDisplay();
   Fl::screen_work_area(x, y, *width, *height, 0);
 }
 

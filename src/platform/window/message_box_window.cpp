@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/window/display_available.h"
+#include "platform/window/fltk_display.h"
 
 namespace platform {
 namespace {
@@ -55,7 +56,7 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
     return DefaultAnswer(request);
   }
 
-  fl_open_display();
+  OpenFltkDisplay();
   fl_font(FL_HELVETICA, kTextSize);
   int textWidth = 0;
   int textHeight = 0;
