@@ -1,5 +1,6 @@
 #include "platform/sound/openmpt_music_player.h"
 
+#include "platform/bitmap/read_only_file.h"
 #include "platform/sound/module_file_check.h"
 
 #include <libopenmpt/libopenmpt.hpp>
@@ -8,7 +9,6 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <ostream>
 
@@ -25,7 +25,7 @@ constexpr int kDeviceBufferFrames = 1024;
 // order change is placed to within 1.5 ms at 44.1 kHz.
 constexpr int kOrderSliceFrames = 64;
 constexpr std::size_t kMaxChangesPerBuffer = 16;
-constexpr std::streamsize kMaxModuleBytes = 64 << 20;
+constexpr std::size_t kMaxModuleBytes = 64 << 20;
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -177,19 +177,14 @@ bool OpenMptMusicPlayer::Holds(ModuleHandle module) const {
 
 ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) {
   if (name == nullptr) return nullptr;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return nullptr;
-  std::vector<char> data;
-  file.seekg(0, std::ios::end);
-  const std::streamsize size = file.tellg();
-  if (size <= 0 || size > kMaxModuleBytes) return nullptr;
-  data.resize(static_cast<size_t>(size));
-  file.seekg(0);
-  if (!file.read(data.data(), size)) return nullptr;
-  if (!ModuleDataComplete(reinterpret_cast<const unsigned char*>(data.data()), data.size())) return nullptr;
+  // Opened as the bitmap loader opens its files: a named pipe or a device
+  // in the module's place is a load failure, not a wait for a writer.
+  ReadOnlyFile file;
+  if (!file.Open(name, kMaxModuleBytes)) return nullptr;
+  if (!ModuleDataComplete(file.Data(), file.Size())) return nullptr;
   try {
     std::ostream discard(nullptr);  // failures are silent: no log on stderr
-    auto decoded = std::make_unique<openmpt::module>(data, discard);
+    auto decoded = std::make_unique<openmpt::module>(file.Data(), file.Size(), discard);
     // At the end: silence, no fade-out that would already report order 0.
     decoded->ctl_set_text("play.at_end", "stop");
     modules_.push_back(std::make_unique<MusicModule>(std::move(decoded)));

@@ -1,13 +1,17 @@
 // The real player (libopenmpt, SDL's dummy audio driver) through the calls
 // the demo makes, on real module files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +129,26 @@ TEST_F(MusicPlayerTest, FilesThatAreNotPlayableModulesGiveTheEmptyHandle) {
   EXPECT_EQ(player.LoadSong(nullptr), nullptr);
   // The untouched file loads.
   EXPECT_NE(player.LoadSong(source.c_str()), nullptr);
+}
+
+TEST_F(MusicPlayerTest, WhatIsNotARegularFileGivesTheEmptyHandleWithoutWaiting) {
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  const std::string pipe = TempPath("pipe.it");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = TempPath("folder.it");
+  mkdir(folder.c_str(), 0700);
+  for (const std::string& path : {pipe, folder, std::string("/dev/zero")}) {
+    auto loading = std::async(std::launch::async, [&] { return player.LoadSong(path.c_str()); });
+    // A loader that waits for a writer would wait forever: give up after a
+    // generous while and be that writer, so the test itself ends.
+    const bool answered = loading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!answered) close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    EXPECT_TRUE(answered) << path << " blocked the load";
+    EXPECT_EQ(loading.get(), nullptr) << path;
+  }
+  std::remove(pipe.c_str());
+  rmdir(folder.c_str());
 }
 
 TEST_F(MusicPlayerTest, EveryCallAcceptsTheEmptyHandle) {
