@@ -1,7 +1,11 @@
 // Start-up time of the demo from the setup dialog's OK to the first frame
 // on screen, split into its parts: the window with its context and display
-// mode, the player's sound output, the six textures, the outline font, the
-// module (load and start), and the first frame.
+// mode, the player's sound output (the part of it on the window thread), the
+// six textures, the outline font, the module (load and start), and the first
+// frame. Then, off that path: when the sound output was open (it opens on a
+// thread of its own) and when the music could first sound (the later of that
+// and the song's start). Run it with SDL_AUDIODRIVER unset to see a machine
+// without a sound card fall back from ALSA to the silent output.
 //
 // Init loads textures, font and module in one go; the player's LoadSong marks
 // where the music step begins. Textures and font are then built once more on
@@ -26,13 +30,14 @@
 #include "frame/display_settings.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
+#include "platform/sound/openmpt_music_player.h"
 #include "platform/sound/recording_music_player.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -62,16 +67,18 @@ class TimingPlayer : public platform::RecordingMusicPlayer {
 };
 
 // The parts of one start-up, in milliseconds, in the order printed.
-constexpr int kParts = 8;
+constexpr int kParts = 10;
 constexpr const char* kPartNames[kParts] = {
     "dialog OK to first frame",      "  window, context, mode",         "  player's sound output",
     "  GL state, textures and font", "    textures alone (cached)",     "    font alone (cached)",
-    "  module load and start",       "  first frame (render and swap)",
+    "  module load and start",       "  first frame (render and swap)", "dialog OK to sound output open",
+    "dialog OK to music sounding",
 };
 
 // One start-up in this process: the demo as the entry point makes it.
 void StartUp(double parts[kParts]) {
-  TimingPlayer player(platform::CurrentMusicPlayer());
+  platform::MusicPlayer& realPlayer = platform::CurrentMusicPlayer();
+  TimingPlayer player(realPlayer);
   platform::ScopedMusicPlayer scopedPlayer(player);
 
   const auto ok = Clock::now();
@@ -85,6 +92,9 @@ void StartUp(double parts[kParts]) {
   demo->Render();
   platform::SwapBuffers(demo->windowHandle);
   const auto firstFrame = Clock::now();
+  auto outputOpen = firstFrame;
+  if (auto* mixer = dynamic_cast<platform::OpenMptMusicPlayer*>(&realPlayer))
+    outputOpen = Clock::time_point(std::chrono::nanoseconds(mixer->outputReadyNs()));
 
   // The two loading steps before the music, once more each on their own.
   const auto texturesStart = Clock::now();
@@ -104,6 +114,8 @@ void StartUp(double parts[kParts]) {
   parts[5] = Ms(fontStart, fontEnd);
   parts[6] = Ms(player.loadStarted, player.songStarted);
   parts[7] = Ms(initialised, firstFrame);
+  parts[8] = Ms(ok, outputOpen);
+  parts[9] = Ms(ok, std::max(outputOpen, player.songStarted));
   delete demo;
 }
 
@@ -134,12 +146,13 @@ int main() {
     if (complete) runs.push_back(parts);
   }
   if (runs.empty()) return 1;
-  std::printf("%zu start-ups                          best   median (ms)\n", runs.size());
+  std::printf("%zu start-ups                          best   median     max (ms)\n", runs.size());
   for (int part = 0; part < kParts; ++part) {
     std::vector<double> values;
     for (const auto& run : runs) values.push_back(run[part]);
     std::sort(values.begin(), values.end());
-    std::printf("%-34s %7.1f %8.1f\n", kPartNames[part], values.front(), values[values.size() / 2]);
+    std::printf("%-34s %7.1f %8.1f %7.1f\n", kPartNames[part], values.front(), values[values.size() / 2],
+                values.back());
   }
   return 0;
 }

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   # platform layer
   libsdl2-dev libfltk1.3-dev libxft-dev libfreetype-dev libfontconfig-dev
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libpng-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libasound2-dev libpng-dev
   fonts-dejavu-core fonts-dejavu-extra
   # tests: headless display, driving windows, foreign files, sound checks
   libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3-pil

@@ -196,6 +196,27 @@ TEST_F(MusicPlayerTest, AModulePlaysThroughItsOrdersAtRealTimeOnTheDummyDriver) 
   EXPECT_EQ(player.GetOrder(module), kFixtureOrders - 1);
 }
 
+TEST_F(MusicPlayerTest, ASongStartedWhileTheOutputOpensSoundsFromItsStartOnceItIsOpen) {
+  // Loaded first, so that PlaySong comes right behind Init, while the
+  // output is still opening on its own thread (SDL's dummy driver is quick,
+  // so let SDL try ALSA first, and fail there without a sound card).
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  ASSERT_NE(module, nullptr);
+  setenv("SDL_AUDIODRIVER", "alsa,dummy", 1);
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  const bool played = player.PlaySong(module);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(played);
+  const std::vector<int> seen = PollUntil(module, 2, 10.0);
+  const auto heard = std::chrono::steady_clock::now().time_since_epoch();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  // Counted from when the output opened, not from PlaySong: the song was
+  // not running on before anyone could hear it.
+  const double sinceOpen = std::chrono::duration<double>(
+      heard - std::chrono::nanoseconds(player.outputReadyNs())).count();
+  EXPECT_GE(sinceOpen, 2 * kFixtureOrderSeconds - 0.05);
+}
+
 TEST_F(MusicPlayerTest, StopHoldsTheOrderPlayRestartsFreeForgets) {
   ASSERT_TRUE(player.Init(kMixRate, 8, 0));
   ModuleHandle module = player.LoadSong(FixturePath().c_str());
