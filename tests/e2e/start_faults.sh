@@ -119,10 +119,10 @@ fifo_module_capture() {
   fifo_assets
   code=0
   # A short capture: the module times it, so it must be loaded.
-  timeout 20 "$ROZEVA_BINARY_DIR/rozeva-capture" --assets "$scratch/fifo" --png --to 1 --fps 10 \
+  timeout -k 5 20 "$ROZEVA_BINARY_DIR/rozeva-capture" --assets "$scratch/fifo" --png --to 1 --fps 10 \
     --size 160x90 --out "$scratch/frames" 2> "$scratch/capture.err" || code=$?
   cat "$scratch/capture.err" >&2
-  [ "$code" -eq 2 ] || { echo "exit code $code, expected 2 (124: it hung)" >&2; return 1; }
+  [ "$code" -eq 2 ] || { echo "exit code $code, expected 2 (124 or 137: it hung)" >&2; return 1; }
   [ "$(wc -l < "$scratch/capture.err")" -eq 1 ]
   grep -q 'music module cannot be loaded' "$scratch/capture.err"
 }

@@ -195,6 +195,9 @@ TEST(SetupDialog, TwoEntersWithoutAPauseEndItOnce) {
     EXPECT_EQ(OkCount(current), 1) << "try " << attempt;
     EXPECT_EQ(settings.width, 1024) << "try " << attempt;
     EXPECT_EQ(editedSettings, nullptr);
+    // The next try's keys must find the next dialog, not this one on its way out.
+    for (int waited = 0; waited < kWaitMs && x11_driver::WaitForWindow("Setup", 0) != 0; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
