@@ -1,10 +1,14 @@
 // Start-up time of the demo from the setup dialog's OK to the first frame
 // on screen, split into its parts: the window with its context and display
-// mode, the player's sound output, the six textures, the outline font, the
-// module (load and start), and the first frame. Side by side, in turns, a
-// bare window opened the same way (the frame's own window with the
-// dialog's defaults, whose first frame is a clear); the goal is a demo
-// start-up of at most 1.2 x (bare window + module load).
+// mode, the player's sound output (the part of it on the window thread), the
+// six textures, the outline font, the module (load and start), and the first
+// frame. Then, off that path: when the sound output was open (it opens on a
+// thread of its own) and when the music could first sound (the later of that
+// and the song's start). Run it with SDL_AUDIODRIVER unset to see a machine
+// without a sound card fall back from ALSA to the silent output. Side by
+// side, in turns, a bare window opened the same way (the frame's own window
+// with the dialog's defaults, whose first frame is a clear); the goal is a
+// demo start-up of at most 1.2 x (bare window + module load).
 //
 // Init loads textures, font and module in one go; the player's LoadSong marks
 // where the music step begins. Textures and font are then built once more on
@@ -35,6 +39,7 @@
 #include "frame/gl_window.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
+#include "platform/sound/openmpt_music_player.h"
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/swap_interval.h"
 
@@ -72,11 +77,12 @@ class TimingPlayer : public platform::RecordingMusicPlayer {
 };
 
 // The parts of one start-up, in milliseconds, in the order printed.
-constexpr int kParts = 9;
+constexpr int kParts = 11;
 constexpr const char* kPartNames[kParts] = {
     "dialog OK to first frame",      "  window, context, mode",         "  player's sound output",
     "  GL state, textures and font", "    textures alone (cached)",     "    font alone (cached)",
     "  module load and start",       "  first frame (render and swap)", "processor time, OK to frame",
+    "dialog OK to sound output open", "dialog OK to music sounding",
 };
 constexpr int kProcessorPart = 8;
 
@@ -100,7 +106,8 @@ void ShowFirstFrame(GlWindow* window) {
 
 // One start-up in this process: the demo as the entry point makes it.
 void StartUp(double parts[kParts]) {
-  TimingPlayer player(platform::CurrentMusicPlayer());
+  platform::MusicPlayer& realPlayer = platform::CurrentMusicPlayer();
+  TimingPlayer player(realPlayer);
   platform::ScopedMusicPlayer scopedPlayer(player);
 
   const double cpuAtOk = ProcessCpuMs();
@@ -112,6 +119,9 @@ void StartUp(double parts[kParts]) {
   ShowFirstFrame(demo);
   const auto firstFrame = Clock::now();
   const double cpuAtFrame = ProcessCpuMs();
+  auto outputOpen = firstFrame;
+  if (auto* mixer = dynamic_cast<platform::OpenMptMusicPlayer*>(&realPlayer))
+    outputOpen = Clock::time_point(std::chrono::nanoseconds(mixer->outputReadyNs()));
 
   // The two loading steps before the music, once more each on their own.
   const auto texturesStart = Clock::now();
@@ -132,6 +142,8 @@ void StartUp(double parts[kParts]) {
   parts[6] = Ms(player.loadStarted, player.songStarted);
   parts[7] = Ms(initialised, firstFrame);
   parts[kProcessorPart] = cpuAtFrame - cpuAtOk;
+  parts[9] = Ms(ok, outputOpen);
+  parts[10] = Ms(ok, std::max(outputOpen, player.songStarted));
   delete demo;
 }
 

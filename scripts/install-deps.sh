@@ -7,8 +7,8 @@ PACKAGES=(
   # build
   build-essential cmake pkg-config clang libclang-rt-14-dev
   # platform layer
-  libsdl2-dev libfltk1.3-dev libfreetype-dev libfontconfig-dev
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libpng-dev libxrandr-dev
+  libsdl2-dev libfltk1.3-dev libxft-dev libfreetype-dev libfontconfig-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libasound2-dev libpng-dev libxrandr-dev
   fonts-dejavu-core fonts-dejavu-extra
   # tests: headless display, driving windows, foreign files, sound checks
   libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils openbox imagemagick python3-pil

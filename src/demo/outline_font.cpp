@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/glyphs/font_lookup.h"
+#include "platform/window/gl_context.h"
 
 OutlineFont::OutlineFont(platform::Window* /*window*/, const char* faceName, bool bold, bool italic,
                          bool polygons, float deviation, float extrusion, std::int32_t glyphCount,
@@ -15,7 +16,9 @@ OutlineFont::OutlineFont(platform::Window* /*window*/, const char* faceName, boo
       glyphCount(glyphCount),
       metrics(nullptr) {
   // The window only names the drawing surface; the glyphs go into whatever
-  // context is current, which the caller made the window's.
+  // context is current, which the caller made the window's. Without one
+  // there is nowhere to put them: the font stays empty and draws nothing.
+  if (!platform::HasCurrentGlContext()) return;
   const auto match = platform::FindFont(
       faceName, bold ? platform::kFontWeightBold : platform::kFontWeightNormal, italic);
   if (!match) return;

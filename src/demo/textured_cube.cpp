@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 
 #include "image/bitmap_loader.h"
+#include "platform/window/gl_context.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ TexturedCube::~TexturedCube() {
 GLuint TexturedCube::LoadTexture(const char* file) {
   lastImage = LoadBitmapImage(file);
   if (lastImage == nullptr) return 0;
+  // After a failed context set-up the image is still loaded (and its faults
+  // reported), but there is nothing to build a texture in.
+  if (!platform::HasCurrentGlContext()) return 0;
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);

@@ -80,7 +80,8 @@ bool SetupDialogProc(platform::Dialog* dialog, platform::DialogMessage message, 
       return true;
     case platform::DialogMessage::Command:
       if (wParam == platform::kIdOk) {
-        ReadControls(dialog, editedSettings);
+        // Null once the dialog has ended: there is nothing left to edit.
+        if (editedSettings != nullptr) ReadControls(dialog, editedSettings);
         editedSettings = nullptr;
         platform::EndDialog(dialog, 0);
       }

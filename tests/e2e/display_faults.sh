@@ -10,7 +10,7 @@ set -uo pipefail
 cd "$ROZEVA_SOURCE_DIR/assets"; export SDL_AUDIODRIVER=dummy
 export caption_pattern='^Ro Zeva : \(640x480x16\) fps=[0-9]+\.[0-9]{2}$'
 export shots="$ROZEVA_BINARY_DIR/e2e-shots"
-source "$ROZEVA_SOURCE_DIR/tests/e2e/x_helpers.bash"
+source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
 mkdir -p "$shots"
 failures=0
 

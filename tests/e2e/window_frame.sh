@@ -7,28 +7,14 @@
 # tested by display_faults.sh.
 set -uo pipefail
 
-
+source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
 cd "$ROZEVA_SOURCE_DIR/assets"; export SDL_AUDIODRIVER=dummy
 export caption_pattern='^Ro Zeva : \(640x480x16\) fps=[0-9]+\.[0-9]{2}$'
 failures=0
-source "$ROZEVA_SOURCE_DIR/tests/e2e/x_helpers.bash"
 
-# One scenario on a fresh X server of the given screen. The server picks
-# its own free display number (-displayfd), so parallel runs never collide.
+# One scenario on a fresh X server of the given screen.
 on_screen() {
-  local screen=$1 scenario=$2 fifo display server
-  fifo=$(mktemp -u) && mkfifo "$fifo"
-  # -noreset: a server that resets when its last client leaves can refuse
-  # the next one while it does.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3> "$fifo" 2> /dev/null & server=$!
-  read -r -t 20 display < "$fifo"
-  rm -f "$fifo"
-  if [ -z "$display" ]; then
-    echo "FAILED: no X server for $scenario"; failures=$((failures + 1)); kill "$server"; return
-  fi
-  DISPLAY=":$display" bash ${E2E_TRACE:+-x} -c "$(declare -f); $scenario" \
-    || { echo "FAILED: $scenario on $screen"; failures=$((failures + 1)); }
-  kill "$server"; wait "$server" 2> /dev/null
+  on_server "$2" -screen 0 "$1"
 }
 
 granted_fullscreen() {

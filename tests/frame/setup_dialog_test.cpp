@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ using platform::DialogMessage;
 struct DialogRun {
   std::vector<std::pair<DialogMessage, std::uint64_t>> messages;
   std::function<void(platform::Dialog*)> afterInit;
+  std::function<void(platform::Dialog*)> afterOk;
   bool editedWhileOpen = false;
   int x = -1, y = -1;
 };
@@ -36,6 +38,7 @@ bool RecordingProc(platform::Dialog* dialog, DialogMessage message, std::uint64_
     platform::GetDialogPos(dialog, &run->x, &run->y);
     if (run->afterInit) run->afterInit(dialog);
   }
+  if (message == DialogMessage::Command && wParam == platform::kIdOk && run->afterOk) run->afterOk(dialog);
   return result;
 }
 
@@ -150,6 +153,52 @@ TEST(SetupDialog, AWidthNotOfferedChecksNoResolutionAndOkKeepsTheSize) {
   EXPECT_EQ(settings.height, 500);
   EXPECT_EQ(settings.bitsPerPixel, 32);
   EXPECT_FALSE(settings.fullscreen);
+}
+
+int OkCount(const DialogRun& current) {
+  int count = 0;
+  for (const auto& [message, wParam] : current.messages)
+    count += message == DialogMessage::Command && wParam == platform::kIdOk ? 1 : 0;
+  return count;
+}
+
+TEST(SetupDialog, AfterOkNothingReachesTheDialogAndASecondOkWritesNothing) {
+  DisplaySettings settings;
+  DialogRun current;
+  current.afterInit = [](platform::Dialog* dialog) { ClickAll(dialog, {kId800x600, kIdBpp32}); };
+  bool secondClickTaken = true;
+  current.afterOk = [&](platform::Dialog* dialog) {
+    // A second press of OK, as when two Enters come in one batch of events.
+    secondClickTaken = platform::ClickDialogButton(dialog, platform::kIdOk);
+    // And should an OK get through anyway, nothing is being edited any more.
+    EXPECT_TRUE(SetupDialogProc(dialog, DialogMessage::Command, platform::kIdOk, 0));
+  };
+  ShowDialog(&settings, &current, [](unsigned long window) { x11_driver::PressKeys(window, "Return"); });
+  EXPECT_FALSE(secondClickTaken);
+  EXPECT_EQ(OkCount(current), 1);
+  EXPECT_EQ(settings.width, 800);
+  EXPECT_EQ(settings.bitsPerPixel, 32);
+  EXPECT_EQ(editedSettings, nullptr);
+}
+
+TEST(SetupDialog, TwoEntersWithoutAPauseEndItOnce) {
+  constexpr int kTries = 5;  // the second Enter lands in the first one's batch most of the time
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    DisplaySettings settings;
+    DialogRun current;
+    current.afterInit = [](platform::Dialog* dialog) { ClickAll(dialog, {kId1024x768}); };
+    ShowDialog(&settings, &current, [](unsigned long window) {
+      const std::string command =
+          "xdotool windowfocus --sync " + std::to_string(window) + " key --delay 0 Return Return 2>/dev/null";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+    });
+    EXPECT_EQ(OkCount(current), 1) << "try " << attempt;
+    EXPECT_EQ(settings.width, 1024) << "try " << attempt;
+    EXPECT_EQ(editedSettings, nullptr);
+    // The next try's keys must find the next dialog, not this one on its way out.
+    for (int waited = 0; waited < kWaitMs && x11_driver::WaitForWindow("Setup", 0) != 0; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 TEST(SetupDialog, WithoutADisplayNothingIsShownAndTheSettingsStay) {

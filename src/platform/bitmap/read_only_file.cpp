@@ -9,14 +9,15 @@ namespace platform {
 
 ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
-bool ReadOnlyFile::Open(const char* path) {
+bool ReadOnlyFile::Open(const char* path, std::size_t maxBytes) {
   Close();
   // Non-blocking, so that a named pipe cannot stall the open; it is refused
   // below like every other file that is not a regular one.
   fd_ = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return false;
   struct stat info {};
-  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<std::uint64_t>(info.st_size) > maxBytes) {
     Close();
     return false;
   }

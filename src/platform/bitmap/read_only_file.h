@@ -15,8 +15,10 @@ class ReadOnlyFile {
 
   // Opens and maps the named file (a relative name is resolved against the
   // working directory). False when it cannot be opened or mapped; an empty
-  // file or anything but a regular file cannot be mapped.
-  bool Open(const char* path);
+  // file or anything but a regular file cannot be mapped, and a file larger
+  // than maxBytes is refused before it is read. Never waits for a writer
+  // (a named pipe is refused at once).
+  bool Open(const char* path, std::size_t maxBytes = SIZE_MAX);
 
   const std::uint8_t* Data() const { return data_; }
   std::size_t Size() const { return size_; }

@@ -1,5 +1,7 @@
 #include "platform/sound/openmpt_music_player.h"
 
+#include "platform/bitmap/read_only_file.h"
+#include "platform/sound/alsa_messages.h"
 #include "platform/sound/module_file_check.h"
 
 #include <libopenmpt/libopenmpt.hpp>
@@ -8,7 +10,6 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <ostream>
 
@@ -25,7 +26,7 @@ constexpr int kDeviceBufferFrames = 1024;
 // order change is placed to within 1.5 ms at 44.1 kHz.
 constexpr int kOrderSliceFrames = 64;
 constexpr std::size_t kMaxChangesPerBuffer = 16;
-constexpr std::streamsize kMaxModuleBytes = 64 << 20;
+constexpr std::size_t kMaxModuleBytes = 64 << 20;
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -51,17 +52,49 @@ OpenMptMusicPlayer::OpenMptMusicPlayer() = default;
 OpenMptMusicPlayer::~OpenMptMusicPlayer() { Close(); }
 
 bool OpenMptMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned flags) {
-  if (output_ != Output::None) return true;
+  if (output_ != Output::None || opener_.joinable()) return true;
   if (mixRate < kLowestMixRateHz || mixRate > kHighestMixRateHz) return false;
   if ((flags & kPullOutput) != 0) {
-    mixRate_ = mixRate;
-    bufferFrames_ = 0;
-    lagFrames_ = 0;
-    output_ = Output::Pull;
+    SetOutput(Output::Pull, mixRate, 0, 0);
     return true;
   }
   if ((flags & kTimerOutput) != 0) return OpenTimerOutput(mixRate);
-  return OpenSdlOutput(mixRate) || OpenTimerOutput(mixRate);
+  // Off the caller's thread, which has a first frame to show; the timer
+  // output at the latest, so there will be an output.
+  opener_ = std::thread([this, mixRate] { OpenOutput(mixRate); });
+  return true;
+}
+
+void OpenMptMusicPlayer::OpenOutput(int mixRate) {
+  HoldAlsaMessages();
+  const bool sdl = OpenSdlOutput(mixRate);
+  // Falling back to silence is the expected way only without a sound card.
+  ReleaseAlsaMessages(!sdl || (output_ == Output::SdlDummy && SoundCardPresent()));
+  if (!sdl) OpenTimerOutput(mixRate);
+}
+
+void OpenMptMusicPlayer::WaitForOutput() {
+  if (opener_.joinable()) opener_.join();
+}
+
+OpenMptMusicPlayer::Output OpenMptMusicPlayer::output() {
+  WaitForOutput();
+  return output_;
+}
+
+int OpenMptMusicPlayer::mixRate() {
+  WaitForOutput();
+  return mixRate_;
+}
+
+int OpenMptMusicPlayer::bufferFrames() {
+  WaitForOutput();
+  return bufferFrames_;
+}
+
+std::int64_t OpenMptMusicPlayer::outputReadyNs() {
+  WaitForOutput();
+  return readyNs_;
 }
 
 bool OpenMptMusicPlayer::OpenSdlOutput(int mixRate) {
@@ -93,22 +126,29 @@ bool OpenMptMusicPlayer::OpenSdlOutput(int mixRate) {
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
-  mixRate_ = have.freq;
-  bufferFrames_ = have.samples;
   // The dummy driver plays a buffer during the wait after its callback; a
   // real device still holds the previous period while the new one queues
   // behind it (SDL's ALSA and PulseAudio outputs keep two periods).
-  lagFrames_ = dummy ? have.samples : 2 * static_cast<std::int64_t>(have.samples);
-  output_ = dummy ? Output::SdlDummy : Output::Device;
+  SetOutput(dummy ? Output::SdlDummy : Output::Device, have.freq, have.samples,
+            dummy ? have.samples : 2 * static_cast<std::int64_t>(have.samples));
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-bool OpenMptMusicPlayer::OpenTimerOutput(int mixRate) {
+void OpenMptMusicPlayer::SetOutput(Output output, int mixRate, int bufferFrames, std::int64_t lagFrames) {
+  std::lock_guard<std::mutex> lock(mixMutex_);
   mixRate_ = mixRate;
-  bufferFrames_ = kDeviceBufferFrames;
-  lagFrames_ = kDeviceBufferFrames;
-  output_ = Output::Timer;
+  bufferFrames_ = bufferFrames;
+  lagFrames_ = lagFrames;
+  // A song started while the output was opening has not sounded yet: its
+  // timeline starts again with the output's real figures.
+  if (playing_ != nullptr) timeline_.Start(mixRate_, playing_->mixedOrder, lagFrames_, bufferFrames_);
+  readyNs_ = NowNs();
+  output_ = output;
+}
+
+bool OpenMptMusicPlayer::OpenTimerOutput(int mixRate) {
+  SetOutput(Output::Timer, mixRate, kDeviceBufferFrames, kDeviceBufferFrames);
   StartTimerThread();
   return true;
 }
@@ -177,19 +217,14 @@ bool OpenMptMusicPlayer::Holds(ModuleHandle module) const {
 
 ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) {
   if (name == nullptr) return nullptr;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return nullptr;
-  std::vector<char> data;
-  file.seekg(0, std::ios::end);
-  const std::streamsize size = file.tellg();
-  if (size <= 0 || size > kMaxModuleBytes) return nullptr;
-  data.resize(static_cast<size_t>(size));
-  file.seekg(0);
-  if (!file.read(data.data(), size)) return nullptr;
-  if (!ModuleDataComplete(reinterpret_cast<const unsigned char*>(data.data()), data.size())) return nullptr;
+  // Opened as the bitmap loader opens its files: a named pipe or a device
+  // in the module's place is a load failure, not a wait for a writer.
+  ReadOnlyFile file;
+  if (!file.Open(name, kMaxModuleBytes)) return nullptr;
+  if (!ModuleDataComplete(file.Data(), file.Size())) return nullptr;
   try {
     std::ostream discard(nullptr);  // failures are silent: no log on stderr
-    auto decoded = std::make_unique<openmpt::module>(data, discard);
+    auto decoded = std::make_unique<openmpt::module>(file.Data(), file.Size(), discard);
     // At the end: silence, no fade-out that would already report order 0.
     decoded->ctl_set_text("play.at_end", "stop");
     modules_.push_back(std::make_unique<MusicModule>(std::move(decoded)));
@@ -200,7 +235,8 @@ ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) {
 }
 
 bool OpenMptMusicPlayer::PlaySong(ModuleHandle module) {
-  if (!Holds(module) || output_ == Output::None) return false;
+  // A song may start while the output is still opening (see SetOutput).
+  if (!Holds(module) || (output_ == Output::None && !opener_.joinable())) return false;
   std::lock_guard<std::mutex> lock(mixMutex_);
   try {
     module->module->set_position_order_row(0, 0);
@@ -249,6 +285,7 @@ bool OpenMptMusicPlayer::FreeSong(ModuleHandle module) {
 void OpenMptMusicPlayer::Close() {
   // First the mixing stops for good (SDL joins its audio thread), then the
   // modules it used are released.
+  WaitForOutput();
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;

@@ -4,6 +4,11 @@
 // audible order. Without an audio device the mixing runs on SDL's dummy
 // driver, or failing that on a thread of ours paced by the clock, so the
 // music still advances at real time and the demo still reaches its end.
+//
+// Opening the output can take a while (on a machine without a sound card,
+// SDL's ALSA driver first fails and then takes ~100 ms to wind down), so it
+// runs on a thread of its own: Init returns at once, and a song started
+// before the output is open begins to sound, from its start, when it is.
 
 #include <SDL.h>
 
@@ -49,23 +54,32 @@ class OpenMptMusicPlayer : public MusicPlayer {
   // The order at the newest mixed frame, without the output correction.
   int MixedOrder(ModuleHandle module);
 
-  // How the output was opened, for tests and benchmarks.
+  // How the output was opened, for tests and benchmarks; each waits until
+  // the output is open.
   enum class Output { None, Device, SdlDummy, Timer, Pull };
-  Output output() const { return output_; }
-  int mixRate() const { return mixRate_; }
-  int bufferFrames() const { return bufferFrames_; }
+  Output output();
+  int mixRate();
+  int bufferFrames();
+  // When the output became ready, in nanoseconds of std::chrono::steady_clock.
+  std::int64_t outputReadyNs();
 
  private:
+  void OpenOutput(int mixRate);
+  void WaitForOutput();
   bool OpenSdlOutput(int mixRate);
+  void SetOutput(Output output, int mixRate, int bufferFrames, std::int64_t lagFrames);
   bool OpenTimerOutput(int mixRate);
   void StartTimerThread();
   bool Holds(ModuleHandle module) const;
   static void SdlCallback(void* self, Uint8* stream, int bytes);
 
-  Output output_ = Output::None;
+  // Set by the opening thread; the figures under mixMutex_.
+  std::atomic<Output> output_{Output::None};
   int mixRate_ = 44100;
   int bufferFrames_ = 0;
   std::int64_t lagFrames_ = 0;
+  std::int64_t readyNs_ = 0;
+  std::thread opener_;
   SDL_AudioDeviceID device_ = 0;
   bool sdlAudioStarted_ = false;   // through SDL_InitSubSystem
   bool dummyStartedAlone_ = false; // through SDL_AudioInit, without it

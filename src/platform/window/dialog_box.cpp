@@ -18,6 +18,7 @@
 
 #include "platform/window/display_available.h"
 #include "platform/window/fixed_window_decoration.h"
+#include "platform/window/fltk_display.h"
 
 namespace platform {
 
@@ -93,19 +94,26 @@ class DefaultButton : public Fl_Return_Button {
   }
 };
 
+// FLTK hands out every event of a batch it has read, also those that came
+// after the one that ended the dialog (a second Enter right behind the
+// first): an ended dialog takes no more messages.
+void Deliver(Dialog* dialog, DialogMessage message, std::uint64_t wParam) {
+  if (!dialog->ended) dialog->procedure(dialog, message, wParam, 0);
+}
+
 void SendCommand(Fl_Widget* widget, void* idValue) {
   auto* dialog = static_cast<Dialog*>(widget->window()->user_data());
   const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::intptr_t>(idValue));
-  dialog->procedure(dialog, DialogMessage::Command, id & 0xFFFFu, 0);
+  Deliver(dialog, DialogMessage::Command, id & 0xFFFFu);
 }
 
 void WindowCallback(Fl_Widget* widget, void*) {
   auto* dialog = static_cast<Dialog*>(widget->user_data());
   // FLTK routes both the close box and an unclaimed Escape here.
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-    dialog->procedure(dialog, DialogMessage::Command, kIdCancel, 0);
+    Deliver(dialog, DialogMessage::Command, kIdCancel);
   else
-    dialog->procedure(dialog, DialogMessage::Close, 0, 0);
+    Deliver(dialog, DialogMessage::Close, 0);
 }
 
 Fl_Button* MakeControl(const DialogControl& control, const BaseUnits& units, Fl_Font font, int fontSize) {
@@ -143,7 +151,7 @@ Fl_Button* MakeControl(const DialogControl& control, const BaseUnits& units, Fl_
 
 std::int64_t DialogBoxParam(const DialogTemplate& dialogTemplate, DialogProc procedure, std::int64_t param) {
   if (!DisplayAvailable()) return -1;
-  fl_open_display();
+  OpenFltkDisplay();
   const Fl_Font font = FL_HELVETICA;
   const int fontSize = static_cast<int>(std::lround(dialogTemplate.fontPoints * kScreenDpi / kPointsPerInch));
   const BaseUnits units = MeasureBaseUnits(font, fontSize);
@@ -202,7 +210,7 @@ void EndDialog(Dialog* dialog, std::int64_t result) {
 
 bool ClickDialogButton(Dialog* dialog, int id) {
   const auto it = dialog->buttons.find(id);
-  if (it == dialog->buttons.end()) return false;
+  if (dialog->ended || it == dialog->buttons.end()) return false;
   Fl_Button* button = it->second;
   if (button->type() == FL_RADIO_BUTTON)
     button->setonly();
@@ -226,7 +234,7 @@ void GetDialogPos(Dialog* dialog, int* x, int* y) {
 
 void GetFullScreenClientSize(int* width, int* height) {
   int x = 0, y = 0;
-  fl_open_display();
+  OpenFltkDisplay();
   Fl::screen_work_area(x, y, *width, *height, 0);
 }
 

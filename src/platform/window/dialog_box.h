@@ -43,11 +43,13 @@ using DialogProc = bool (*)(Dialog* dialog, DialogMessage message, std::uint64_t
 
 // Shows the dialog and returns what EndDialog was given; -1 without
 // showing anything when there is no display. InitDialog carries `param`
-// in lParam.
+// in lParam. After EndDialog the procedure gets no more messages, also not
+// from input that was already on its way (a second Enter).
 std::int64_t DialogBoxParam(const DialogTemplate& dialogTemplate, DialogProc procedure, std::int64_t param);
 void EndDialog(Dialog* dialog, std::int64_t result);
 
-// A click on the control, with the Command it sends; false for an unknown id.
+// A click on the control, with the Command it sends; false for an unknown id
+// or an ended dialog.
 bool ClickDialogButton(Dialog* dialog, int id);
 bool IsDialogButtonChecked(Dialog* dialog, int id);
 // Moves the dialog's top-left corner, in pixels.

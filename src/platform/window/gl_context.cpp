@@ -138,6 +138,8 @@ GlContext* GetCurrentGlContext() {
   return nullptr;
 }
 
+bool HasCurrentGlContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 void DeleteGlContext(GlContext* context) {
   auto& contexts = Contexts();
   const auto it = std::find(contexts.begin(), contexts.end(), context);

@@ -46,6 +46,10 @@ GlContext* CreateGlContext(Window* window);
 // A null context makes no context current.
 bool MakeCurrent(Window* window, GlContext* context);
 GlContext* GetCurrentGlContext();
+// Whether this thread has any OpenGL context current, ours or not. Without
+// one, OpenGL calls do nothing, but GLU's texture helpers read the
+// context's version string and fail on its absence.
+bool HasCurrentGlContext();
 void DeleteGlContext(GlContext* context);
 
 // Presents the back buffer; nothing happens on a window without a context.

@@ -15,6 +15,7 @@
 #include "platform/window/display_available.h"
 #include "platform/window/fixed_window_decoration.h"
 #include "platform/window/shutdown_signals.h"
+#include "platform/window/fltk_display.h"
 
 namespace platform {
 namespace {
@@ -104,7 +105,7 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
     return DefaultAnswer(request);
   }
 
-  fl_open_display();
+  OpenFltkDisplay();
   fl_font(FL_HELVETICA, kTextSize);
   int textWidth = 0;
   int textHeight = 0;

@@ -1,13 +1,17 @@
 // The real player (libopenmpt, SDL's dummy audio driver) through the calls
 // the demo makes, on real module files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +131,26 @@ TEST_F(MusicPlayerTest, FilesThatAreNotPlayableModulesGiveTheEmptyHandle) {
   EXPECT_NE(player.LoadSong(source.c_str()), nullptr);
 }
 
+TEST_F(MusicPlayerTest, WhatIsNotARegularFileGivesTheEmptyHandleWithoutWaiting) {
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  const std::string pipe = TempPath("pipe.it");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = TempPath("folder.it");
+  mkdir(folder.c_str(), 0700);
+  for (const std::string& path : {pipe, folder, std::string("/dev/zero")}) {
+    auto loading = std::async(std::launch::async, [&] { return player.LoadSong(path.c_str()); });
+    // A loader that waits for a writer would wait forever: give up after a
+    // generous while and be that writer, so the test itself ends.
+    const bool answered = loading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!answered) close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    EXPECT_TRUE(answered) << path << " blocked the load";
+    EXPECT_EQ(loading.get(), nullptr) << path;
+  }
+  std::remove(pipe.c_str());
+  rmdir(folder.c_str());
+}
+
 TEST_F(MusicPlayerTest, EveryCallAcceptsTheEmptyHandle) {
   player.Init(kMixRate, 8, 0);
   EXPECT_FALSE(player.PlaySong(nullptr));
@@ -170,6 +194,27 @@ TEST_F(MusicPlayerTest, AModulePlaysThroughItsOrdersAtRealTimeOnTheDummyDriver) 
   // After the end the last order stays.
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   EXPECT_EQ(player.GetOrder(module), kFixtureOrders - 1);
+}
+
+TEST_F(MusicPlayerTest, ASongStartedWhileTheOutputOpensSoundsFromItsStartOnceItIsOpen) {
+  // Loaded first, so that PlaySong comes right behind Init, while the
+  // output is still opening on its own thread (SDL's dummy driver is quick,
+  // so let SDL try ALSA first, and fail there without a sound card).
+  ModuleHandle module = player.LoadSong(FixturePath().c_str());
+  ASSERT_NE(module, nullptr);
+  setenv("SDL_AUDIODRIVER", "alsa,dummy", 1);
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  const bool played = player.PlaySong(module);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(played);
+  const std::vector<int> seen = PollUntil(module, 2, 10.0);
+  const auto heard = std::chrono::steady_clock::now().time_since_epoch();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  // Counted from when the output opened, not from PlaySong: the song was
+  // not running on before anyone could hear it.
+  const double sinceOpen = std::chrono::duration<double>(
+      heard - std::chrono::nanoseconds(player.outputReadyNs())).count();
+  EXPECT_GE(sinceOpen, 2 * kFixtureOrderSeconds - 0.05);
 }
 
 TEST_F(MusicPlayerTest, StopHoldsTheOrderPlayRestartsFreeForgets) {

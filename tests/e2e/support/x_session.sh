@@ -1,5 +1,28 @@
-# Shell helpers of the end-to-end scripts that drive the real program with
-# xdotool; sourced, so not a test of its own.
+# Shared by the end-to-end scripts (sourced, not run): an X server of its own
+# per scenario, and the waits and keys that drive the real program there.
+# The calling script sets caption_pattern and counts `failures`.
+
+# Runs the function named $1 on a fresh X server started with the remaining
+# arguments. The server picks its own free display number (-displayfd), so
+# parallel runs never collide; -noreset, because a server that resets when
+# its last client leaves can refuse the next one while it does.
+on_server() {
+  local scenario=$1 fifo display server
+  shift
+  fifo=$(mktemp -u) && mkfifo "$fifo"
+  Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3> "$fifo" 2> /dev/null & server=$!
+  read -r -t 20 display < "$fifo"
+  rm -f "$fifo"
+  if [ -z "$display" ]; then
+    echo "FAILED: no X server for $scenario"; failures=$((failures + 1)); kill "$server"; return
+  fi
+  if DISPLAY=":$display" bash ${E2E_TRACE:+-x} -c "$(declare -f); $scenario"; then
+    echo "passed: $scenario"
+  else
+    echo "FAILED: $scenario ($*)"; failures=$((failures + 1))
+  fi
+  kill "$server"; wait "$server" 2> /dev/null
+}
 
 # Waits up to $2 seconds for a window named exactly $1; prints its id.
 wait_named() {

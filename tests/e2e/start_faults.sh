@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Faults at start-up, each made real on an X server of its own and driven as
+# a viewer would: what is done, and what must be seen (the exit code, the box
+# that appears, what reaches standard error). Nothing may crash or hang:
+# every wait is bounded, and a program still running at the end of a row
+# fails it.
+#
+#   row                 | what is done                                  | what must be seen
+#   double_enter (x8)   | two Enters with no pause on the setup dialog  | the demo starts once; Escape ends it, code 0
+#   no_glx              | a display without GLX                         | "Error" box; after OK the program ends, code 0
+#   no_gl_library       | an OpenGL library that cannot be loaded       | "Error" box; after OK the program ends, code 0
+#   eight_bit_screen    | a 1024x768 PseudoColor screen of 8 bits       | dialog text as readable as on 24 bits; "Error"
+#                       |                                               | box, the fullscreen question (Yes), code 0
+#   fifo_module         | a named pipe in place of the module           | the demo's window, silent; Escape, code 0
+#   fifo_module_capture | the same for rozeva-capture                   | exit code 2 and its one line about the module
+#   quiet_start         | a normal start, SDL_AUDIODRIVER unset         | nothing at all on standard error, code 0
+set -uo pipefail
+
+source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
+cd "$ROZEVA_SOURCE_DIR/assets"
+export caption_pattern='^Ro Zeva : \([0-9]+x[0-9]+x[0-9]+\) fps=[0-9]+\.[0-9]{2}$'
+export shots="$ROZEVA_BINARY_DIR/e2e-shots"
+mkdir -p "$shots"
+export scratch
+scratch=$(mktemp -d /tmp/rozeva-start-faults.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# Fraction of dark pixels in a picture: text is a little of it, text drawn
+# as filled bars much more.
+dark_fraction() {
+  convert "$1" -colorspace Gray -threshold 25% -format '%[fx:1-mean]' info:
+}
+
+double_enter() {
+  set -e
+  for try in $(seq 8); do
+    "$ROZEVA_BINARY_DIR/rozeva" & pid=$!; trap "kill -9 $pid 2>/dev/null || true" EXIT
+    id=$(wait_named Setup 10)
+    # Both presses reach FLTK in one batch of events most of the time.
+    xdotool windowfocus --sync "$id" key --delay 0 Return Return
+    press "$(wait_demo 10)" Escape
+    expect_exit "$pid" 10 0 || { echo "try $try" >&2; return 1; }
+  done
+}
+
+# The context box, then the program runs down by itself.
+context_box_then_exit() {
+  "$ROZEVA_BINARY_DIR/rozeva" & pid=$!; trap "kill -9 $pid 2>/dev/null || true" EXIT
+  press "$(wait_named Setup 10)" Return
+  press "$(wait_named Error 10)" Return
+  expect_exit "$pid" 10 0
+}
+
+no_glx() {
+  set -e
+  context_box_then_exit
+}
+
+no_gl_library() {
+  set -e
+  export SDL_VIDEO_GL_DRIVER=/nonexistent/libGL.so.1 SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1
+  context_box_then_exit
+}
+
+# The dialog's picture on this screen, saved as $1.
+dialog_shot() {
+  local id
+  id=$(wait_named Setup 10)
+  sleep 0.5  # let it draw
+  import -window "$id" "$1"
+  echo "$id"
+}
+
+eight_bit_screen() {
+  set -e
+  "$ROZEVA_BINARY_DIR/rozeva" & pid=$!; trap "kill -9 $pid 2>/dev/null || true" EXIT
+  id=$(dialog_shot "$shots/setup-dialog-8bit.png")
+  import -window root "$shots/setup-dialog-8bit-screen.png"
+  press "$id" Return
+  press "$(wait_named Error 10)" Return  # no OpenGL format on 8 bits
+  press "$(wait_named VRMB 10)" Return   # 640x480 is not offered: stay windowed
+  expect_exit "$pid" 10 0
+  eight=$(dark_fraction "$shots/setup-dialog-8bit.png")
+  twenty_four=$(cat "$scratch/dark-24")
+  echo "dark pixels: $eight on 8 bits, $twenty_four on 24 bits"
+  awk -v a="$eight" -v b="$twenty_four" 'BEGIN { exit !(a <= b + 0.02) }'
+}
+
+# The same dialog on 24 bits, for the comparison above.
+twenty_four_bit_dialog() {
+  set -e
+  "$ROZEVA_BINARY_DIR/rozeva" & pid=$!; trap "kill -9 $pid 2>/dev/null || true" EXIT
+  dialog_shot "$scratch/setup-dialog-24bit.png" > /dev/null
+  dark_fraction "$scratch/setup-dialog-24bit.png" > "$scratch/dark-24"
+  kill -9 "$pid"
+}
+
+# A folder with the textures and a named pipe as the module.
+fifo_assets() {
+  mkdir -p "$scratch/fifo"
+  cp ./*.bmp "$scratch/fifo/"
+  rm -f "$scratch/fifo/ru-rudad.it"
+  mkfifo "$scratch/fifo/ru-rudad.it"
+}
+
+fifo_module() {
+  set -e
+  fifo_assets
+  cd "$scratch/fifo"
+  "$ROZEVA_BINARY_DIR/rozeva" & pid=$!; trap "kill -9 $pid 2>/dev/null || true" EXIT
+  press "$(wait_named Setup 10)" Return
+  press "$(wait_demo 10)" Escape
+  expect_exit "$pid" 10 0
+}
+
+fifo_module_capture() {
+  set -e
+  fifo_assets
+  code=0
+  # A short capture: the module times it, so it must be loaded.
+  timeout -k 5 20 "$ROZEVA_BINARY_DIR/rozeva-capture" --assets "$scratch/fifo" --png --to 1 --fps 10 \
+    --size 160x90 --out "$scratch/frames" 2> "$scratch/capture.err" || code=$?
+  cat "$scratch/capture.err" >&2
+  [ "$code" -eq 2 ] || { echo "exit code $code, expected 2 (124 or 137: it hung)" >&2; return 1; }
+  [ "$(wc -l < "$scratch/capture.err")" -eq 1 ]
+  grep -q 'music module cannot be loaded' "$scratch/capture.err"
+}
+
+quiet_start() {
+  set -e
+  unset SDL_AUDIODRIVER
+  "$ROZEVA_BINARY_DIR/rozeva" 2> "$scratch/quiet.err" & pid=$!; trap "kill -9 $pid 2>/dev/null || true" EXIT
+  press "$(wait_named Setup 10)" Return
+  press "$(wait_demo 10)" Escape
+  expect_exit "$pid" 10 0
+  [ ! -s "$scratch/quiet.err" ] || { echo "standard error:"; cat "$scratch/quiet.err"; exit 1; } >&2
+}
+
+export SDL_AUDIODRIVER=dummy
+on_server double_enter -screen 0 640x480x16
+on_server no_glx -screen 0 640x480x16 -extension GLX
+on_server no_gl_library -screen 0 640x480x16
+on_server twenty_four_bit_dialog -screen 0 1024x768x24
+on_server eight_bit_screen -screen 0 1024x768x8
+on_server fifo_module -screen 0 640x480x16
+on_server fifo_module_capture -screen 0 640x480x16
+on_server quiet_start -screen 0 640x480x16
+
+[ "$failures" -eq 0 ] && echo "all rows passed"
+exit "$failures"
