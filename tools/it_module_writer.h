@@ -4,6 +4,7 @@
 // the tests that need small fixture modules share one writer.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,19 @@ struct Sample {
   int vibratoDepth = 0;
   int vibratoRate = 0;
 };
+
+// A sine tone of `cycles` whole periods of `period` samples, looped over its
+// whole length: the simplest sample a small test module can play.
+inline Sample LoopedTone(int period, int cycles, double amplitude) {
+  constexpr double kTwoPi = 6.283185307179586;
+  Sample tone;
+  tone.name = "tone";
+  for (int i = 0; i < period * cycles; ++i)
+    tone.data.push_back(static_cast<std::int16_t>(amplitude * std::sin(kTwoPi * i / period)));
+  tone.loop = true;
+  tone.loopEnd = static_cast<std::uint32_t>(tone.data.size());
+  return tone;
+}
 
 struct Module {
   std::string name;

@@ -31,13 +31,7 @@ itwriter::Module ShortModule() {
   m.initialSpeed = kTicksPerRow;
   m.initialTempo = kTempoBpm;
   m.channelPan = {32};
-  itwriter::Sample tone;
-  tone.name = "tone";
-  for (int i = 0; i < kTonePeriod * kToneCycles; ++i)
-    tone.data.push_back(static_cast<std::int16_t>(kToneAmplitude * std::sin(2 * M_PI * i / kTonePeriod)));
-  tone.loop = true;
-  tone.loopEnd = static_cast<std::uint32_t>(tone.data.size());
-  m.samples.push_back(tone);
+  m.samples.push_back(itwriter::LoopedTone(kTonePeriod, kToneCycles, kToneAmplitude));
   for (int order = 0; order < kOrders; ++order) {
     itwriter::Pattern p(order + 1 < kOrders ? kShortRows : kLastRows, 1);
     p.at(0, 0).note = kFirstNote + order;

@@ -54,16 +54,7 @@ std::vector<std::uint8_t> FixtureModule() {
   m.initialSpeed = kFixtureSpeed;
   m.initialTempo = kFixtureTempo;
   m.channelPan = {32};
-  itwriter::Sample tone;
-  tone.name = "tone";
-  constexpr int kPeriod = 100;
-  for (int i = 0; i < 10 * kPeriod; ++i) {
-    tone.data.push_back(static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * i / kPeriod)));
-  }
-  tone.loop = true;
-  tone.loopBegin = 0;
-  tone.loopEnd = static_cast<std::uint32_t>(tone.data.size());
-  m.samples.push_back(tone);
+  m.samples.push_back(itwriter::LoopedTone(100, 10, 8000.0));
   for (int order = 0; order < kFixtureOrders; ++order) {
     itwriter::Pattern p(kFixtureRows, 1);
     p.at(0, 0).note = 48 + 2 * order;
