@@ -1,6 +1,7 @@
 #include "capture/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -11,8 +12,11 @@ namespace {
 constexpr int kRgbBytes = 3;
 // A capture writes thousands of frames: the fastest deflate level and the
 // cheapest useful row filter write them several times faster than libpng's
-// defaults, for files about a third larger.
+// defaults, for files about a third larger. Matching only runs of equal
+// bytes (after the filter, mostly zeros) is a little faster still, for
+// files within a few per cent of the same size.
 constexpr int kDeflateLevel = 1;
+constexpr int kDeflateStrategy = Z_RLE;
 constexpr int kRowFilters = PNG_FILTER_SUB;
 
 }  // namespace
@@ -29,6 +33,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, kDeflateLevel);
+    png_set_compression_strategy(png, kDeflateStrategy);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilters);
     png_write_info(png, info);
     // OpenGL's rows come bottom first; the file wants the top one first.
@@ -40,6 +45,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   }
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) written = false;
+  // No half-written picture stays behind (a full disk).
+  if (!written) std::remove(path.c_str());
   return written;
 }
 

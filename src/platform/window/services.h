@@ -82,8 +82,8 @@ MessageAnswer ShowMessage(WindowId owner, const std::string& text, const std::st
 // Unlike Windows, Linux keeps a changed display mode after the process ends.
 // So a successful change also arranges that the desktop mode comes back on
 // every way out: a normal return from main, exit() after a fatal error, and
-// SIGINT or SIGTERM (which close the windows the ordinary way, see
-// shutdown_signals.h).
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT (which close the windows the ordinary
+// way, see shutdown_signals.h).
 DisplayChange ChangeDisplayMode(int width, int height, int bitsPerPixel);
 void RestoreDisplayMode();
 bool DisplayModeChanged();

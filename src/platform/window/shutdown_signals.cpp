@@ -5,6 +5,10 @@
 namespace platform {
 namespace {
 
+// Every signal that asks a program to end and can be caught: Ctrl+C,
+// kill's default, the terminal closing, Ctrl+\.
+constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 volatile std::sig_atomic_t pendingSignal = 0;
 
 void NoteSignal(int signal) { pendingSignal = signal; }
@@ -19,8 +23,7 @@ void InstallShutdownSignals() {
   action.sa_handler = NoteSignal;
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : kShutdownSignals) sigaction(signal, &action, nullptr);
 }
 
 int TakeShutdownSignal() {
