@@ -19,6 +19,7 @@
 // and the video encoder sees real motion. Run it in the assets folder:
 //   cd assets && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/capture_speed [frames per run] [rounds]
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,7 +82,20 @@ struct Result {
   double waiting = 0.0;
   double writers = 0.0;   // PNG: busy share of the writer threads; H.264: pipe full
   double megabytesPerMinute = 0.0;  // H.264 only
+  double cpuPerFrame = 0.0;         // seconds of all cores, ffmpeg included
 };
+
+// Processor time of this process and of its waited-for children (ffmpeg).
+double CpuSeconds() {
+  double seconds = 0.0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    seconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+               1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  }
+  return seconds;
+}
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -123,6 +137,7 @@ Result Measure(capture::DemoStage& stage, const capture::MusicScore& score, cons
   const std::size_t frameBytes = static_cast<std::size_t>(c.size.width) * c.size.height * kRgbBytes;
 
   double render = 0.0, readback = 0.0, waiting = 0.0;
+  const double cpuStart = CpuSeconds();
   const auto start = Clock::now();
   if (c.inLine) {
     capture::Frame frame;
@@ -165,6 +180,7 @@ Result Measure(capture::DemoStage& stage, const capture::MusicScore& score, cons
     waiting += Since(t);
   }
   const double total = Since(start);
+  result.cpuPerFrame = (CpuSeconds() - cpuStart) / frames;
   result.fps = frames / total;
   result.render = render / total;
   result.readback = readback / total;
@@ -187,7 +203,7 @@ double Median(std::vector<double> values) {
 }
 
 void PrintSummary(const Case& c, const std::vector<Result>& runs) {
-  std::vector<double> fps, render, readback, waiting, writers, size;
+  std::vector<double> fps, render, readback, waiting, writers, size, cpu;
   for (const Result& r : runs) {
     fps.push_back(r.fps);
     render.push_back(r.render);
@@ -195,13 +211,17 @@ void PrintSummary(const Case& c, const std::vector<Result>& runs) {
     waiting.push_back(r.waiting);
     writers.push_back(r.writers);
     size.push_back(r.megabytesPerMinute);
+    cpu.push_back(r.cpuPerFrame);
   }
   std::printf("  %s  %6.1f %6.1f %6.1f fps   render %3.0f%%  read back %3.0f%%  waiting %3.0f%%  %s %3.0f%%",
               c.Name().c_str(), *std::min_element(fps.begin(), fps.end()), Median(fps),
               *std::max_element(fps.begin(), fps.end()), 100 * Median(render),
               100 * Median(readback), 100 * Median(waiting),
               c.output == Output::Png ? "compressing" : "pipe full  ", 100 * Median(writers));
-  if (c.output == Output::Video) std::printf("  %6.1f MB/min", Median(size));
+  // What the processors could do with nothing else running on them.
+  const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("  CPU %5.1f ms/frame (%4.0f fps on idle cores)", 1000 * Median(cpu), cores / Median(cpu));
+  if (c.output == Output::Video) std::printf("  %5.1f MB/min", Median(size));
   std::printf("\n");
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -26,7 +27,8 @@ constexpr char kEvenSides[] = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
 // The pipe to ffmpeg: the system's largest without special rights, so a
 // frame goes over in a few hand-overs instead of dozens of 64 KB ones.
 constexpr int kPipeBytes = 1 << 20;
-// Enough of ffmpeg's standard error to hold its last complaints.
+// Enough of ffmpeg's standard error to hold its first complaints; the rest
+// is read and dropped.
 constexpr std::size_t kKeptErrorBytes = 16 * 1024;
 
 std::string ShellQuoted(const std::string& text) {
@@ -35,17 +37,18 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-// The last line ffmpeg wrote, without the "[muxer @ 0x...] what: " in front
-// of the reason, or empty when it wrote nothing.
-std::string LastLine(const std::string& text) {
-  const auto end = text.find_last_not_of(" \r\n");
-  if (end == std::string::npos) return {};
-  const auto newline = text.find_last_of("\r\n", end);
-  const auto begin = newline == std::string::npos ? 0 : newline + 1;
-  std::string line = text.substr(begin, end + 1 - begin);
-  const auto reason = line.rfind(": ");
-  if (reason != std::string::npos && reason + 2 < line.size()) line = line.substr(reason + 2);
-  return line;
+// The first thing ffmpeg complained about, which caused the rest, without
+// the "[muxer @ 0x...] what: " in front of the reason; empty when it said
+// nothing.
+std::string FirstComplaint(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    const auto reason = line.rfind(": ");
+    return reason != std::string::npos && reason + 2 < line.size() ? line.substr(reason + 2) : line;
+  }
+  return {};
 }
 
 }  // namespace
@@ -145,8 +148,8 @@ bool FfmpegPipe::Start(const std::string& ffmpeg, const std::vector<std::string>
       const ssize_t n = read(fd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      errorText_.append(chunk, static_cast<std::size_t>(n));
-      if (errorText_.size() > kKeptErrorBytes) errorText_.erase(0, errorText_.size() - kKeptErrorBytes);
+      const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, errorText_.size());
+      errorText_.append(chunk, std::min(room, static_cast<std::size_t>(n)));
     }
     close(fd);
   });
@@ -193,7 +196,7 @@ void FfmpegPipe::Reap(bool kill) {
   while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
   child_ = -1;
-  error_ = LastLine(errorText_);
+  error_ = FirstComplaint(errorText_);
   if (error_.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
     error_ = WIFEXITED(status) ? "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status))
                                : "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));

@@ -64,7 +64,8 @@ class FfmpegPipe {
   // Ends ffmpeg at once and waits for it.
   void Kill();
 
-  // ffmpeg's last error line, without its prefix, after a failed Finish.
+  // After a failed Finish: the first thing ffmpeg complained about, or how
+  // it ended when it said nothing.
   const std::string& error() const { return error_; }
   // Time spent in Write while the pipe was full, that is, ffmpeg was busy.
   double BlockedSeconds() const { return blockedSeconds_; }

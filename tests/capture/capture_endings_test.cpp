@@ -59,13 +59,7 @@ void ExpectOnlyWholePictures(const fs::path& folder, const std::string& what) {
 
 class CaptureEndings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("capture_endings_test-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testcapture::FreshTestFolder("capture_endings_test"); }
   void TearDown() override {
     if (mounted_) std::system(("umount " + disk_.string()).c_str());
     fs::remove_all(dir_);

@@ -32,13 +32,7 @@ using testcapture::Slurp;
 
 class CaptureProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("capture_program_test-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testcapture::FreshTestFolder("capture_program_test"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   Outcome Capture(const std::string& arguments, const std::vector<std::string>& environment = {}) {

@@ -1,6 +1,8 @@
 #include "support/capture_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +17,15 @@ extern char** environ;
 namespace testcapture {
 
 namespace fs = std::filesystem;
+
+fs::path FreshTestFolder(const std::string& suite) {
+  const fs::path folder = fs::temp_directory_path() /
+                          (suite + "-" + std::to_string(getpid()) + "-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
 
 std::string Slurp(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -24,6 +24,10 @@ struct Picture {
   std::vector<std::uint8_t> rgb;  // top row first
 };
 
+// An empty folder under the temporary folder for the running test, named
+// after `suite`, the process and the test.
+std::filesystem::path FreshTestFolder(const std::string& suite);
+
 std::string Slurp(const std::filesystem::path& path);
 // Empty when the file is not a whole, readable PNG.
 Picture ReadPng(const std::filesystem::path& path);
