@@ -13,9 +13,10 @@
 
 namespace capture {
 
-// x264's speed presets, fastest first. The default encodes 1280x720 faster
-// than the demo plays on two cores while drawing alongside, at about the
-// size of x264's own default (medium) at the same quality.
+// x264's speed presets, fastest first. The default is the fastest one whose
+// files are no larger than those of x264's own default (medium) at the same
+// quality; a capture with it takes some 30 % less processor time, enough
+// for two idle cores to capture 1280x720 faster than the demo plays.
 constexpr const char* kX264Presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
                                         "medium",    "slow",      "slower",   "veryslow", "placebo"};
 constexpr char kDefaultPreset[] = "veryfast";

@@ -19,12 +19,17 @@ constexpr int kDeflateLevel = 1;
 constexpr int kDeflateStrategy = Z_RLE;
 constexpr int kRowFilters = PNG_FILTER_SUB;
 
+// libpng would print its own line on a failed write (a full disk); the
+// caller reports the failure in its one line instead.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   volatile bool written = false;  // set after setjmp, read after a possible longjmp
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
