@@ -13,6 +13,8 @@ PACKAGES=(
   # tests: headless display, driving windows, foreign files, sound checks
   libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils openbox imagemagick python3-pil
   openmpt123 sox
+  # the capture's video path (optional for users, tested here)
+  ffmpeg
   # benchmark peers
   libstb-dev libftgl-dev
 )

@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+#include "capture/ffmpeg_pipe.h"
+
 namespace capture {
 namespace {
 
@@ -30,6 +32,7 @@ constexpr char kUsage[] =
     "  --from SECONDS     start the capture at this time of the demo (default 0)\n"
     "  --to SECONDS       end it before this time (default: where the demo ends)\n"
     "  --png              write PNG frames and a WAV file even when ffmpeg is installed\n"
+    "  --preset NAME      x264's speed preset, ultrafast to placebo (default veryfast)\n"
     "  --frame ORDER:T:N  draw one frame of scene ORDER at tick T ms with frame count N to a PNG\n"
     "  --warmup K         with --frame: draw the demo's first K frames before it\n"
     "  --help             show this text\n";
@@ -124,6 +127,11 @@ const Option kOptions[] = {
        o->toSeconds = to;
        return true;
      }},
+    {"--preset", "one of x264's presets, ultrafast to placebo",
+     [](const std::string& v, CaptureOptions* o) {
+       o->preset = v;
+       return IsX264Preset(v);
+     }},
     {"--frame", "ORDER:TICK:COUNT, three whole numbers",
      [](const std::string& v, CaptureOptions* o) {
        o->mode = CaptureMode::SingleFrame;
@@ -182,11 +190,11 @@ ParsedOptions ParseCaptureOptions(int argc, const char* const* argv) {
       parsed.error = arg + " expects " + option->expected + ", not '" + value + "'";
       return parsed;
     }
-    if (arg == "--from" || arg == "--to") videoOptionGiven = true;
+    if (arg == "--from" || arg == "--to" || arg == "--preset") videoOptionGiven = true;
     if (arg == "--warmup") warmupGiven = true;
   }
   if (options.mode == CaptureMode::SingleFrame && videoOptionGiven) {
-    parsed.error = "--from, --to and --png do not apply to --frame";
+    parsed.error = "--from, --to, --png and --preset do not apply to --frame";
   } else if (options.mode != CaptureMode::SingleFrame && warmupGiven) {
     parsed.error = "--warmup applies to --frame only";
   } else if (options.toSeconds && *options.toSeconds <= options.fromSeconds) {

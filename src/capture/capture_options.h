@@ -20,6 +20,7 @@ struct CaptureOptions {
   double fromSeconds = 0.0;
   std::optional<double> toSeconds;
   bool pngFrames = false;  // numbered PNGs and a WAV even when ffmpeg is there
+  std::string preset;      // x264's speed preset; empty: the default
 
   // --frame ORDER:T:N and --warmup K
   int order = 0;

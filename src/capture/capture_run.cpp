@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "capture/demo_stage.h"
 #include "capture/ffmpeg_pipe.h"
 #include "capture/frame_clock.h"
+#include "capture/frame_pipeline.h"
 #include "capture/music_score.h"
 #include "capture/png_file.h"
 #include "capture/progress_bar.h"
@@ -27,6 +29,7 @@ constexpr char kDefaultFrameFolder[] = "ro-zeva-frames";
 constexpr char kDefaultFrame[] = "frame.png";
 constexpr char kFramePattern[] = "frame-%06d.png";
 constexpr char kMusicFile[] = "music.wav";
+constexpr int kRgbBytes = 3;
 // A module that never reaches the last order would run on forever.
 constexpr double kLongestCaptureSeconds = 60.0 * 60.0;
 
@@ -95,13 +98,24 @@ struct ScratchFile {
   fs::path path;
 };
 
-// A rename where it can, a copy across file systems.
-bool MoveFile(const fs::path& from, const fs::path& to) {
+bool Rename(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
-  if (!ec) return true;
-  ec.clear();
-  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
+  return !ec;
+}
+
+// A rename where it can, a copy across file systems; a copy that fails
+// half-way is removed.
+bool MoveFile(const fs::path& from, const fs::path& to) {
+  if (Rename(from, to)) return true;
+  std::error_code ec;
+  if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec) return true;
+  fs::remove(to, ec);
+  return false;
+}
+
+std::string Interrupted(std::int64_t frames) {
+  return "interrupted after " + std::to_string(frames) + " frames";
 }
 
 struct PhaseTimes {
@@ -113,8 +127,12 @@ struct PhaseTimes {
 }  // namespace
 
 int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAssets) {
+  // From here on a signal only notes that the capture is to stop, so that
+  // it can clean up whenever it comes.
+  platform::InstallShutdownSignals();
   const std::string ffmpeg = options.pngFrames ? std::string() : FindFfmpeg();
   const bool video = !ffmpeg.empty();
+  const std::string preset = options.preset.empty() ? kDefaultPreset : options.preset;
   const Destination where = PlanDestination(options.out, video);
   std::string error;
   if (!EnterAssets(options, bundledAssets, &error)) return Fail(kExitBadUsage, error);
@@ -127,13 +145,14 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
   const FrameClock clock{options.fps};
   const std::int64_t first = clock.FirstFrameFrom(options.fromSeconds);
   const std::int64_t limit = clock.FirstFrameFrom(options.toSeconds.value_or(kLongestCaptureSeconds));
-  const ScratchFile wav(fs::temp_directory_path() /
-                        ("rozeva-capture-" + std::to_string(getpid()) + ".wav"));
+  const std::string pid = std::to_string(getpid());
+  const ScratchFile wav(fs::temp_directory_path() / ("rozeva-capture-" + pid + ".wav"));
   WavWriter sound;
   if (!sound.Open(wav.path.string(), stage.player().MixRate()))
     return Fail(kExitFailed, "cannot write '" + wav.path.string() + "'");
   const MusicScore score = ScoreFrames(stage.player(), stage.module(), clock, first, limit, &sound);
   if (!sound.Close()) return Fail(kExitFailed, "cannot write '" + wav.path.string() + "'");
+  if (platform::TakeShutdownSignal() != 0) return Fail(kExitFailed, Interrupted(0));
   const std::int64_t end = score.EndFrame();
   if (first >= end) {
     char reason[96];
@@ -150,49 +169,73 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
 
   // Frames before the capture still run, unseen: some scenes draw in the
   // colour an earlier one left.
-  for (std::int64_t k = 0; k < first; ++k)
+  for (std::int64_t k = 0; k < first; ++k) {
     stage.DrawUnseen(score.orders[k], clock.TickAt(k), static_cast<std::int32_t>(k + 1));
+    if (platform::TakeShutdownSignal() != 0) return Fail(kExitFailed, Interrupted(0));
+  }
 
+  // ffmpeg writes beside the video under a name of its own; the video gets
+  // its name only once it is whole, so a failed or stopped capture leaves
+  // no unplayable file behind (nor touches one already there).
+  const ScratchFile partial(where.video.parent_path() /
+                            (where.video.filename().string() + "." + pid + ".part"));
   FfmpegPipe encoder;
   if (video && !encoder.Start(ffmpeg, EncodeArguments({options.width, options.height, options.fps},
-                                                      wav.path.string(), where.video.string())))
+                                                      preset, wav.path.string(), partial.path.string())))
     return Fail(kExitFailed, "cannot start " + ffmpeg);
+
+  // Drawing on this thread, compressing or feeding ffmpeg on others.
+  std::mutex failureMutex;
+  std::string failedPicture;
+  const auto writeFrame = [&](const Frame& frame) {
+    if (video) return encoder.Write(frame.rgb);
+    const std::string path = FramePath(where.frames, frame.number);
+    if (WritePng(path, options.width, options.height, frame.rgb)) return true;
+    const std::lock_guard<std::mutex> lock(failureMutex);
+    if (failedPicture.empty()) failedPicture = path;
+    return false;
+  };
+  const std::size_t frameBytes = static_cast<std::size_t>(options.width) * options.height * kRgbBytes;
+  FramePipeline pipeline(video ? 1 : PictureWriters(), frameBytes, writeFrame);
 
   PhaseTimes times;
   ProgressBar progress(end - first);
-  std::vector<std::uint8_t> rgb;
   const auto started = Clock::now();
+  std::int64_t drawn = 0;
   for (std::int64_t k = first; k < end; ++k) {
+    Frame* frame = pipeline.Acquire();
+    if (frame == nullptr) break;  // a write failed
     const auto t0 = Clock::now();
     stage.Draw(score.orders[k], clock.TickAt(k), static_cast<std::int32_t>(k + 1));
     const auto t1 = Clock::now();
-    stage.ReadBack(&rgb);
-    const auto t2 = Clock::now();
-    const bool written = video ? encoder.Write(rgb)
-                               : WritePng(FramePath(where.frames, k), options.width, options.height, rgb);
-    const auto t3 = Clock::now();
-    // Ctrl-C is noted by the platform's handler (ffmpeg gets it too).
+    stage.ReadBack(&frame->rgb);
+    frame->number = k;
+    pipeline.Submit(frame);
+    times.render += Seconds(t0, t1);
+    times.readback += Seconds(t1, Clock::now());
+    ++drawn;
     if (platform::TakeShutdownSignal() != 0) {
       progress.Finish();
-      encoder.Finish();
-      return Fail(kExitFailed, "interrupted after " + std::to_string(k + 1 - first) + " frames");
+      return Fail(kExitFailed, Interrupted(drawn));
     }
-    if (!written) {
-      encoder.Finish();
-      return Fail(kExitFailed, video ? "ffmpeg stopped taking frames"
-                                     : "cannot write " + FramePath(where.frames, k));
-    }
-    times.render += Seconds(t0, t1);
-    times.readback += Seconds(t1, t2);
-    times.encode += Seconds(t2, t3);
-    progress.Update(k + 1 - first, score.orders[k]);
+    progress.Update(drawn, score.orders[k]);
   }
+  const auto drainStart = Clock::now();
+  const bool allWritten = pipeline.Finish();
   progress.Finish();
-  if (video && !encoder.Finish())
-    return Fail(kExitFailed, "ffmpeg could not write '" + where.video.string() + "'");
+  if (video) {
+    const bool encoded = encoder.Finish();
+    if (!encoded || !allWritten)
+      return Fail(kExitFailed, "ffmpeg could not write '" + where.video.string() + "': " +
+                                   (encoded ? std::string("it stopped taking frames") : encoder.error()));
+  } else if (!allWritten) {
+    return Fail(kExitFailed, "cannot write " + failedPicture);
+  }
+  times.encode = pipeline.WaitSeconds() + Seconds(drainStart, Clock::now());
+  if (platform::TakeShutdownSignal() != 0) return Fail(kExitFailed, Interrupted(drawn));
   const fs::path music = where.frames / kMusicFile;
-  if (!video && !MoveFile(wav.path, music))
-    return Fail(kExitFailed, "cannot write '" + music.string() + "'");
+  if (video ? !Rename(partial.path, where.video) : !MoveFile(wav.path, music))
+    return Fail(kExitFailed, "cannot write '" + (video ? where.video : music).string() + "'");
 
   const double total = Seconds(started, Clock::now());
   const std::int64_t frames = end - first;
@@ -201,10 +244,10 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
               (video ? where.video : where.frames).c_str(), static_cast<long long>(frames),
               static_cast<double>(frames) / options.fps, frames / total,
               100.0 * times.render / total, 100.0 * times.readback / total,
-              video ? "encode" : "PNG", 100.0 * times.encode / total);
+              video ? "waiting for ffmpeg" : "waiting for PNG", 100.0 * times.encode / total);
   if (!video)
     std::printf("Join them with:\n  %s\n",
-                JoinCommand(options.fps, (where.frames / kFramePattern).string(), first,
+                JoinCommand(options.fps, preset, (where.frames / kFramePattern).string(), first,
                             music.string(), where.video.string())
                     .c_str());
   return kExitDone;

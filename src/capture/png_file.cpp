@@ -1,6 +1,7 @@
 #include "capture/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -11,16 +12,24 @@ namespace {
 constexpr int kRgbBytes = 3;
 // A capture writes thousands of frames: the fastest deflate level and the
 // cheapest useful row filter write them several times faster than libpng's
-// defaults, for files about a third larger.
+// defaults, for files about a third larger. Matching only runs of equal
+// bytes (after the filter, mostly zeros) is a little faster still, for
+// files within a few per cent of the same size.
 constexpr int kDeflateLevel = 1;
+constexpr int kDeflateStrategy = Z_RLE;
 constexpr int kRowFilters = PNG_FILTER_SUB;
+
+// libpng would print its own line on a failed write (a full disk); the
+// caller reports the failure in its one line instead.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   volatile bool written = false;  // set after setjmp, read after a possible longjmp
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
@@ -29,6 +38,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, kDeflateLevel);
+    png_set_compression_strategy(png, kDeflateStrategy);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilters);
     png_write_info(png, info);
     // OpenGL's rows come bottom first; the file wants the top one first.
@@ -40,6 +50,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   }
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) written = false;
+  // No half-written picture stays behind (a full disk).
+  if (!written) std::remove(path.c_str());
   return written;
 }
 

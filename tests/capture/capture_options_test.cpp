@@ -30,11 +30,12 @@ TEST(CaptureOptions, DefaultsAreTheProgramsWindowAtSixtyFrames) {
   EXPECT_EQ(parsed.options.height, 720);
   EXPECT_FALSE(parsed.options.toSeconds.has_value());
   EXPECT_FALSE(parsed.options.pngFrames);
+  EXPECT_EQ(parsed.options.preset, "");  // the encoder's default
 }
 
 TEST(CaptureOptions, ValuesAfterASpaceOrAnEqualsSign) {
   const auto parsed = Parse({"--fps=25", "--size", "640x360", "--from", "1.5", "--to=3", "--png",
-                             "--out", "x", "--assets=a"});
+                             "--out", "x", "--assets=a", "--preset", "slow"});
   ASSERT_EQ(parsed.error, "");
   const CaptureOptions& o = parsed.options;
   EXPECT_EQ(o.fps, 25);
@@ -45,6 +46,7 @@ TEST(CaptureOptions, ValuesAfterASpaceOrAnEqualsSign) {
   EXPECT_TRUE(o.pngFrames);
   EXPECT_EQ(o.out, "x");
   EXPECT_EQ(o.assets, "a");
+  EXPECT_EQ(o.preset, "slow");
 }
 
 TEST(CaptureOptions, FrameTakesOrderTickAndCountOverTheirWholeRanges) {
@@ -86,6 +88,9 @@ TEST(CaptureOptions, BadValuesAreNamedInOneLine) {
       {{"--frame", "2:4294967296:1"}, "--frame"},
       {{"--frame", "2:1:1x"}, "--frame"},
       {{"--frame", "2:1:1", "--to", "3"}, "do not apply to --frame"},
+      {{"--frame", "2:1:1", "--preset", "fast"}, "do not apply to --frame"},
+      {{"--preset", "quick"}, "--preset"},
+      {{"--preset", "Medium"}, "--preset"},
       {{"--warmup", "2"}, "--frame only"},
       {{"--out", ""}, "--out"},
       {{"--speed", "2"}, "unknown option '--speed'"},

@@ -3,8 +3,6 @@
 // WAV, its video through ffprobe when ffmpeg is installed.
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/capture_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,62 +25,22 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using testcapture::Outcome;
+using testcapture::Picture;
+using testcapture::ReadPng;
+using testcapture::Slurp;
 
 class CaptureProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("capture_program_test-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testcapture::FreshTestFolder("capture_program_test"); }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Outcome Capture(const std::string& arguments, const std::string& environment = "") {
-    const fs::path out = dir_ / "stdout.txt";
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string command = environment + ROZEVA_BINARY_DIR + "/rozeva-capture " + arguments +
-                                " >" + out.string() + " 2>" + err.string();
-    const int status = std::system(command.c_str());
-    Outcome run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
-    return run;
+  Outcome Capture(const std::string& arguments, const std::vector<std::string>& environment = {}) {
+    return testcapture::RunCapture(arguments, environment, dir_);
   }
 
   fs::path dir_;
 };
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;  // top row first
-};
-
-Picture ReadPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) return {};
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
-}
 
 // Share of the pixels that are not the clear colour (black).
 double DrawnShare(const Picture& picture) {
@@ -251,33 +211,84 @@ TEST_F(CaptureProgram, AShortCaptureWritesTheFramesAndTheSoundItsTimesImply) {
   }
 }
 
-TEST_F(CaptureProgram, WithFfmpegOneVideoHoldsPictureAndMusicOfTheSameLength) {
+// Every frame drawn is in the video once, at its own time, whatever the
+// encoder's speed preset.
+TEST_F(CaptureProgram, WithFfmpegOneVideoHoldsEveryFrameAndMusicOfTheSameLength) {
   if (std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
     GTEST_SKIP() << "ffmpeg is not installed";
-  const fs::path video = dir_ / "short.mp4";
-  const Outcome run = Capture("--to 2 --fps 10 --size 160x90 --out " + video.string());
+  const struct {
+    const char* options;
+    int frames;
+  } cases[] = {{"--to 2", 20}, {"--from 1.05 --to 2 --preset ultrafast", 9}, {"--to 1 --preset slow", 10}};
+  for (const auto& c : cases) {
+    const fs::path video = dir_ / "short.mp4";
+    const Outcome run = Capture(std::string(c.options) + " --fps 10 --size 160x90 --out " + video.string());
+    ASSERT_EQ(run.exitCode, 0) << c.options << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.options;
+    const std::string probe = (dir_ / "probe.txt").string();
+    ASSERT_EQ(std::system(("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames,duration "
+                           "-of compact=p=0:nk=1 " + video.string() + " >" + probe).c_str()),
+              0);
+    std::istringstream lines(Slurp(probe));
+    std::string videoLine, audioLine;
+    std::getline(lines, videoLine);
+    std::getline(lines, audioLine);
+    // codec|duration|frames decoded
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "h264|%.6f|%d", c.frames / 10.0, c.frames);
+    EXPECT_EQ(videoLine, expected) << c.options;
+    EXPECT_EQ(audioLine.rfind("aac|", 0), 0u) << audioLine;
+    EXPECT_NEAR(std::atof(audioLine.c_str() + 4), c.frames / 10.0, 0.05) << audioLine;
+
+    // Frame i at i / fps seconds, one after the other.
+    ASSERT_EQ(std::system(("ffprobe -v error -select_streams v -show_entries frame=pts_time "
+                           "-of csv=p=0 " + video.string() + " >" + probe).c_str()),
+              0);
+    std::istringstream times(Slurp(probe));
+    int frame = 0;
+    for (std::string time; std::getline(times, time);) {
+      if (time.empty()) continue;  // ffprobe's line for the first frame's side data
+      EXPECT_NEAR(std::atof(time.c_str()), frame / 10.0, 1e-6) << c.options << ", frame " << frame;
+      ++frame;
+    }
+    EXPECT_EQ(frame, c.frames) << c.options;
+    EXPECT_FALSE(fs::exists(dir_ / "short-frames"));
+  }
+}
+
+// The frames of a capture are compressed on several threads while the next
+// ones are drawn; each must still be exactly the picture the demo draws for
+// it on its own (its scene, tick and count after all earlier frames), the
+// way --frame draws one. The stretch crosses from order 0 to order 1; the
+// default size is where compressing a frame takes longer than drawing the
+// next, so a buffer handed back too early would show.
+TEST_F(CaptureProgram, CapturedFramesAreThePicturesDrawnOneByOne) {
+  constexpr int kFps = 10;
+  constexpr int kFirst = 75;
+  constexpr int kEnd = 86;
+  constexpr int kFirstOfOrder1 = 80;  // 8.0 s, just after order 1 starts at 7.99 s
+  const fs::path folder = dir_ / "frames";
+  const Outcome run = Capture("--from 7.5 --to 8.6 --fps 10 --size 1280x720 --png --out " + folder.string());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string probe = dir_ / "probe.txt";
-  ASSERT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_name,nb_frames,duration "
-                         "-of compact=p=0:nk=1 " +
-                         video.string() + " >" + probe)
-                            .c_str()),
-            0);
-  std::istringstream lines(Slurp(probe));
-  std::string videoLine, audioLine;
-  std::getline(lines, videoLine);
-  std::getline(lines, audioLine);
-  // codec|duration|frames
-  EXPECT_EQ(videoLine, "h264|2.000000|20");
-  EXPECT_EQ(audioLine.rfind("aac|", 0), 0u) << audioLine;
-  const double audioSeconds = std::atof(audioLine.c_str() + 4);
-  EXPECT_NEAR(audioSeconds, 2.0, 0.05) << audioLine;
-  EXPECT_FALSE(fs::exists(dir_ / "frames"));
+  for (int k = kFirst; k < kEnd; ++k) {
+    const int order = k < kFirstOfOrder1 ? 0 : 1;
+    const fs::path single = dir_ / "single.png";
+    const Outcome one = Capture("--frame " + std::to_string(order) + ":" + std::to_string(k * 1000 / kFps) +
+                                ":" + std::to_string(k + 1) + " --warmup " + std::to_string(k) +
+                                " --fps 10 --size 1280x720 --out " + single.string());
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", k);
+    const Picture captured = ReadPng(folder / name);
+    const Picture drawn = ReadPng(single);
+    ASSERT_FALSE(drawn.rgb.empty()) << k;
+    EXPECT_TRUE(captured.rgb == drawn.rgb) << "frame " << k;
+  }
 }
 
 TEST_F(CaptureProgram, WithoutFfmpegAVideoNameGetsItsFramesBesideIt) {
   const fs::path video = dir_ / "clip.mp4";
-  const Outcome run = Capture("--to 0.5 --fps 10 --size 160x90 --out " + video.string(), "PATH=/nonexistent ");
+  const Outcome run = Capture("--to 0.5 --fps 10 --size 160x90 --out " + video.string(), {"PATH=/nonexistent"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(fs::exists(video));
   EXPECT_TRUE(fs::exists(dir_ / "clip-frames" / "frame-000004.png"));
@@ -301,7 +312,7 @@ TEST_F(CaptureProgram, BadArgumentsEndWithCodeTwoAndOneLine) {
 TEST_F(CaptureProgram, HelpListsTheOptions) {
   const Outcome run = Capture("--help");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* option : {"--fps", "--size", "--out", "--assets", "--from", "--to", "--frame", "--warmup", "--png"})
+  for (const char* option : {"--fps", "--size", "--out", "--assets", "--from", "--to", "--frame", "--warmup", "--png", "--preset"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
