@@ -57,6 +57,9 @@ git -C "$checkout" ls-files -z --cached --others --exclude-standard \
 cat > "$root/run-in-root.sh" << 'EOF'
 set -euo pipefail
 cd "$1"
+# The one thing the README asks a user to install by hand: make itself.
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make
 make test
 make package
 deb=$(ls build/rozeva_*_amd64.deb)
