@@ -39,16 +39,21 @@ test-fuzz: deps
 test-clean-root:
 	bash scripts/test-in-clean-root.sh
 
-# Under /usr/local unless PREFIX says otherwise (`sudo make install`).
+# Under /usr/local unless PREFIX says otherwise (`sudo make install`). The
+# list of installed files is kept apart from CMake's install_manifest.txt,
+# which the package build and the tests overwrite with their own installs.
 PREFIX ?= /usr/local
+INSTALLED := $(BUILD)/installed-files.txt
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(INSTALLED)
 
 # Removes exactly what the last `make install` put in place.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
-	xargs -d '\n' -n 1 dirname < $(BUILD)/install_manifest.txt | grep '/rozeva$$' | sort -u | xargs -r rmdir
+	@test -f $(INSTALLED) || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -fv < $(INSTALLED)
+	xargs -d '\n' -n 1 dirname < $(INSTALLED) | grep '/rozeva$$' | sort -u | xargs -r rmdir
+	rm $(INSTALLED)
 
 # build/rozeva_VERSION_amd64.deb
 package: build

@@ -301,7 +301,7 @@ TEST_F(CaptureProgram, BadArgumentsEndWithCodeTwoAndOneLine) {
 TEST_F(CaptureProgram, HelpListsTheOptions) {
   const Outcome run = Capture("--help");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* option : {"--fps", "--size", "--out", "--assets", "--from", "--to", "--frame", "--warmup", "--png"})
+  for (const char* option : {"--fps", "--size", "--out", "--assets", "--from", "--to", "--frame", "--warmup", "--png", "--version"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
