@@ -38,8 +38,9 @@ done
   || fail "rozeva --fullscreen: exit $code, '$(cat "$scratch/err")'"
 
 # The desktop entry starts the installed demo with the installed icon.
-desktop=$(ls "$prefix"/share/applications/*.desktop 2> /dev/null | head -1)
-metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2> /dev/null | head -1)
+# (Picked by content: under /usr other programs' files lie next to ours.)
+desktop=$(grep -l '^Exec=rozeva$' "$prefix"/share/applications/*.desktop 2> /dev/null | head -1)
+metainfo=$(grep -l '<binary>rozeva</binary>' "$prefix"/share/metainfo/*.metainfo.xml 2> /dev/null | head -1)
 if [ -z "$desktop" ] || [ -z "$metainfo" ]; then
   fail "no desktop entry or metainfo installed"
 else
