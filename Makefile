@@ -5,7 +5,7 @@ ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test test-plain test-asan test-fuzz clean
+.PHONY: deps build run test test-plain test-asan test-fuzz test-clean-root install uninstall package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,6 +34,30 @@ test-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DROZEVA_SANITIZE=ON -DROZEVA_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The suite as CI runs it: in a fresh Debian 12 root, then the package installed there.
+test-clean-root:
+	bash scripts/test-in-clean-root.sh
+
+# Under /usr/local unless PREFIX says otherwise (`sudo make install`). The
+# list of installed files is kept apart from CMake's install_manifest.txt,
+# which the package build and the tests overwrite with their own installs.
+PREFIX ?= /usr/local
+INSTALLED := $(BUILD)/installed-files.txt
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(INSTALLED)
+
+# Removes exactly what the last `make install` put in place.
+uninstall:
+	@test -f $(INSTALLED) || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -fv < $(INSTALLED)
+	xargs -d '\n' -n 1 dirname < $(INSTALLED) | grep '/rozeva$$' | sort -u | xargs -r rmdir
+	rm $(INSTALLED)
+
+# build/rozeva_VERSION_amd64.deb
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

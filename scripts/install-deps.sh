@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake pkg-config clang libclang-rt-14-dev
-  # platform layer
-  libsdl2-dev libfltk1.3-dev libxft-dev libfreetype-dev libfontconfig-dev
+  # platform layer; FLTK's CMake package refuses to load without its `fluid`
+  libsdl2-dev libfltk1.3-dev fluid libxft-dev libfreetype-dev libfontconfig-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libasound2-dev libpng-dev libxrandr-dev
   fonts-dejavu-core fonts-dejavu-extra
   # tests: headless display, driving windows, foreign files, sound checks
@@ -15,6 +15,8 @@ PACKAGES=(
   openmpt123 sox
   # the capture's video path (optional for users, tested here)
   ffmpeg
+  # the Debian package (Depends from the binaries) and checks of its desktop files
+  dpkg-dev file desktop-file-utils appstream
   # benchmark peers
   libstb-dev libftgl-dev
 )

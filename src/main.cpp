@@ -1,7 +1,14 @@
-#include "demo/cube_demo.h"
-#include "frame/entry_point.h"
+#include <cstdio>
 
-int main() {
+#include "demo/command_line.h"
+#include "demo/cube_demo.h"
+#include "demo/demo_files.h"
+#include "frame/entry_point.h"
+#include "platform/files/data_folder.h"
+
+int main(int argc, char** argv) {
+  if (const auto answered = AnswerCommandLine(argc, argv, stdout, stderr)) return *answered;
+  files::EnterDataFolder(DemoFileNames());
   return RunEntryPoint(
       [](const DisplaySettings& settings) -> GlWindow* { return new CubeDemo(settings); });
 }

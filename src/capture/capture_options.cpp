@@ -28,14 +28,16 @@ constexpr char kUsage[] =
     "                     its 16:9 box inside it\n"
     "  --out PATH         the video file (default ro-zeva.mp4), the frame folder\n"
     "                     (default ro-zeva-frames) or, with --frame, the PNG (default frame.png)\n"
-    "  --assets DIR       folder with the textures and the module (default: the bundled assets)\n"
+    "  --assets DIR       folder with the textures and the module (default: the current\n"
+    "                     folder when it holds them, else the installed ../share/rozeva)\n"
     "  --from SECONDS     start the capture at this time of the demo (default 0)\n"
     "  --to SECONDS       end it before this time (default: where the demo ends)\n"
     "  --png              write PNG frames and a WAV file even when ffmpeg is installed\n"
     "  --preset NAME      x264's speed preset, ultrafast to placebo (default veryfast)\n"
     "  --frame ORDER:T:N  draw one frame of scene ORDER at tick T ms with frame count N to a PNG\n"
     "  --warmup K         with --frame: draw the demo's first K frames before it\n"
-    "  --help             show this text\n";
+    "  --help             show this text\n"
+    "  --version          show the version\n";
 
 // Whole decimal numbers only: no sign unless allowed, no spaces, no trailing text.
 bool ParseInteger(const std::string& text, long long lowest, long long highest, long long* value) {
@@ -157,6 +159,10 @@ ParsedOptions ParseCaptureOptions(int argc, const char* const* argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       options.mode = CaptureMode::Help;
+      return parsed;
+    }
+    if (arg == "--version") {
+      options.mode = CaptureMode::Version;
       return parsed;
     }
     if (arg == "--png") {

@@ -8,7 +8,7 @@
 
 namespace capture {
 
-enum class CaptureMode { Video, SingleFrame, Help };
+enum class CaptureMode { Video, SingleFrame, Help, Version };
 
 struct CaptureOptions {
   CaptureMode mode = CaptureMode::Video;
@@ -16,7 +16,7 @@ struct CaptureOptions {
   int width = 1280;
   int height = 720;
   std::string out;     // empty: the default for the mode
-  std::string assets;  // empty: the bundled assets
+  std::string assets;  // empty: found as the demo finds its files
   double fromSeconds = 0.0;
   std::optional<double> toSeconds;
   bool pngFrames = false;  // numbered PNGs and a WAV even when ffmpeg is there

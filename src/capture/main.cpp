@@ -6,6 +6,8 @@
 
 #include "capture/capture_options.h"
 #include "capture/capture_run.h"
+#include "demo/demo_files.h"
+#include "platform/files/data_folder.h"
 
 int main(int argc, char** argv) {
   // A failing ffmpeg shows as a failed write, not as a killed capture.
@@ -15,14 +17,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rozeva-capture: %s\n", parsed.error.c_str());
     return capture::kExitBadUsage;
   }
+  // Without --assets the files are found as the demo finds them. The run
+  // enters that folder only after making the output paths absolute, so
+  // --out stays relative to the user's folder.
+  const std::string dataFolder = files::FindDataFolder(DemoFileNames());
   switch (parsed.options.mode) {
     case capture::CaptureMode::Help:
       std::fputs(capture::CaptureUsage(), stdout);
       return capture::kExitDone;
+    case capture::CaptureMode::Version:
+      std::printf("rozeva-capture %s\n", ROZEVA_VERSION);
+      return capture::kExitDone;
     case capture::CaptureMode::SingleFrame:
-      return capture::RunSingleFrame(parsed.options, ROZEVA_ASSETS_DIR);
+      return capture::RunSingleFrame(parsed.options, dataFolder);
     case capture::CaptureMode::Video:
       break;
   }
-  return capture::RunVideoCapture(parsed.options, ROZEVA_ASSETS_DIR);
+  return capture::RunVideoCapture(parsed.options, dataFolder);
 }

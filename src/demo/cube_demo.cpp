@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "demo/demo_files.h"
 #include "frame/entry_point.h"
 
 namespace {
@@ -11,11 +12,6 @@ namespace {
 constexpr int kMixRateHz = 44100;
 constexpr int kSoftwareChannels = 8;
 constexpr unsigned kPlayerFlags = 0;
-
-// One file per cube face, in face-slot order.
-constexpr const char* kTextureFiles[6] = {"di03.bmp", "de04.bmp", "ze05.bmp",
-                                          "re07.bmp", "va08.bmp", "du09.bmp"};
-constexpr const char* kModuleFile = "ru-rudad.it";
 
 constexpr const char* kFontFace = "Impact";
 constexpr bool kFontBold = false;

@@ -59,8 +59,9 @@ TEST(CaptureOptions, FrameTakesOrderTickAndCountOverTheirWholeRanges) {
   EXPECT_EQ(parsed.options.warmupFrames, 3);
 }
 
-TEST(CaptureOptions, HelpWinsOverEverythingAfterIt) {
+TEST(CaptureOptions, HelpAndVersionWinOverEverythingAfterThem) {
   EXPECT_EQ(Parse({"--help", "--fps", "0"}).options.mode, CaptureMode::Help);
+  EXPECT_EQ(Parse({"--version", "--fps", "0"}).options.mode, CaptureMode::Version);
 }
 
 TEST(CaptureOptions, BadValuesAreNamedInOneLine) {

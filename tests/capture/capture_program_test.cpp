@@ -312,7 +312,8 @@ TEST_F(CaptureProgram, BadArgumentsEndWithCodeTwoAndOneLine) {
 TEST_F(CaptureProgram, HelpListsTheOptions) {
   const Outcome run = Capture("--help");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* option : {"--fps", "--size", "--out", "--assets", "--from", "--to", "--frame", "--warmup", "--png", "--preset"})
+  for (const char* option : {"--fps", "--size", "--out", "--assets", "--from", "--to", "--frame", "--warmup", "--png", "--preset",
+                             "--version"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
