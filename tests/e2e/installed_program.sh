@@ -103,7 +103,7 @@ else
   fi
 fi
 for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-# (KILL: a demo held by a modal box does not get to its SIGTERM handling.)
+# A demo still running now has hung: KILL, so no handler of ours can hold it.
 kill -0 "$pid" 2> /dev/null && { kill -KILL "$pid"; fail "the demo did not end"; }
 wait "$pid"; code=$?
 [ "$code" -eq 0 ] || fail "the demo ended with exit code $code"
