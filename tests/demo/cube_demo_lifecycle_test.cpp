@@ -13,6 +13,7 @@
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/scripted_services.h"
 #include "support/recording_demo.h"
+#include "support/scripted_demo_platform.h"
 
 namespace {
 
@@ -52,10 +53,9 @@ const Capability kCapabilities[] = {
 
 TEST(CubeDemoLifecycle, StartsWithItsStateAndMusicAndStopsTheMusicBeforeTheTextures) {
   ASSERT_EQ(chdir(ROZEVA_SOURCE_DIR "/assets"), 0);
-  platform::ScriptedServices services;
-  platform::ScopedServices scopedServices(services);
-  platform::RecordingMusicPlayer player(platform::CurrentMusicPlayer());
-  platform::ScopedMusicPlayer scopedPlayer(player);
+  testing_support::ScriptedDemoPlatform scripted;
+  platform::ScriptedServices& services = scripted.services;
+  platform::RecordingMusicPlayer& player = scripted.player;
 
   auto* demo = new testing_support::RecordingDemo(DisplaySettings{640, 480, 24, false});
   demo->Init();

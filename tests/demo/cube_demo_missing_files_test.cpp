@@ -13,6 +13,7 @@
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/scripted_services.h"
 #include "support/recording_demo.h"
+#include "support/scripted_demo_platform.h"
 
 namespace {
 
@@ -21,11 +22,10 @@ TEST(CubeDemoWithoutFiles, ReportsEachTextureInSlotOrderAndRunsTheDefaultScene) 
   ASSERT_NE(mkdtemp(folder), nullptr);
   ASSERT_EQ(chdir(folder), 0);
 
-  platform::ScriptedServices services;
+  testing_support::ScriptedDemoPlatform scripted;
+  platform::ScriptedServices& services = scripted.services;
   services.tick = 5000;
-  platform::ScopedServices scopedServices(services);
-  platform::RecordingMusicPlayer player(platform::CurrentMusicPlayer());
-  platform::ScopedMusicPlayer scopedPlayer(player);
+  platform::RecordingMusicPlayer& player = scripted.player;
 
   auto* demo = new testing_support::RecordingDemo(DisplaySettings{640, 480, 24, false});
   EXPECT_EQ(player.calls, (std::vector<std::string>{"Init 44100 8 0"}));

@@ -16,6 +16,7 @@
 #include "platform/window/gl_context.h"
 #include "platform/window/scripted_services.h"
 #include "support/recording_demo.h"
+#include "support/scripted_demo_platform.h"
 
 namespace {
 
@@ -27,11 +28,10 @@ TEST(CubeDemoWithoutContext, ShowsTheContextBoxAndRunsDownThroughItsNormalEnd) {
         // No OpenGL library: no pixel format can be found.
         setenv("SDL_VIDEO_GL_DRIVER", "/nonexistent/libGL.so.1", 1);
         setenv("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1", 1);
-        platform::ScriptedServices services;
+        testing_support::ScriptedDemoPlatform scripted;
+        platform::ScriptedServices& services = scripted.services;
         services.echoToStderr = true;
-        platform::ScopedServices scopedServices(services);
-        platform::RecordingMusicPlayer player(platform::CurrentMusicPlayer());
-        platform::ScopedMusicPlayer scopedPlayer(player);
+        platform::RecordingMusicPlayer& player = scripted.player;
 
         auto* demo = new testing_support::RecordingDemo(DisplaySettings{640, 480, 16, false});
         if (platform::HasCurrentGlContext()) std::exit(4);

@@ -19,6 +19,7 @@
 #include "platform/window/scripted_services.h"
 #include "platform/window/window.h"
 #include "support/recording_demo.h"
+#include "support/scripted_demo_platform.h"
 
 namespace {
 
@@ -101,10 +102,8 @@ TEST_F(DataLookup, FirstFolderHoldingAnyFileServesThemAll) {
     EXPECT_EQ(fs::path(chosen), Folder(c.chosen));
     ASSERT_EQ(chdir(chosen.c_str()), 0);
 
-    platform::ScriptedServices services;
-    platform::ScopedServices scopedServices(services);
-    platform::RecordingMusicPlayer player(platform::CurrentMusicPlayer());
-    platform::ScopedMusicPlayer scopedPlayer(player);
+    testing_support::ScriptedDemoPlatform scripted;
+    platform::ScriptedServices& services = scripted.services;
     auto* demo = new testing_support::RecordingDemo(DisplaySettings{640, 480, 24, false});
     demo->Init();
     std::vector<std::string> reported;
