@@ -1,16 +1,23 @@
-# What `cmake --install` puts where (GNU layout under the prefix), and the
-# Debian package CPack makes of the same files. The programs find their data
-# at ../share/rozeva next to themselves, so the prefix can be anything.
+# What `cmake --install` puts where (GNU layout under the prefix, the programs
+# in games/ as Debian places a game's), and the Debian package CPack makes of
+# the same files. The programs find their data at ../share/rozeva next to
+# themselves, so the prefix can be anything.
 
 include(GNUInstallDirs)
 
 set(ROZEVA_APP_ID org.rozeva.RoZeva)
-# Where the screenshots in docs/screenshots are published; software centres
-# show the one the metainfo names. Set it when packaging for a real site.
-set(ROZEVA_SCREENSHOT_BASE_URL "https://rozeva.invalid/screenshots"
-    CACHE STRING "Web folder holding the screenshots the AppStream metainfo names")
+set(ROZEVA_INSTALL_GAMESDIR games CACHE STRING "Folder under the prefix for the two programs")
+# Software centres show the screenshots the metainfo names. The project has
+# no web site of its own, so by default it names none; whoever publishes
+# docs/screenshots sets the web folder here and the metainfo lists two.
+set(ROZEVA_SCREENSHOT_BASE_URL ""
+    CACHE STRING "Web folder holding docs/screenshots; empty: the metainfo names no screenshot")
+# The package's Maintainer and the signature of its changelog. Empty: Debian's
+# DEBFULLNAME and DEBEMAIL, else the checkout's git identity.
+set(ROZEVA_PACKAGE_MAINTAINER ""
+    CACHE STRING "Maintainer of the Debian package, 'Name <address>'")
 
-install(TARGETS rozeva rozeva-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS rozeva rozeva-capture RUNTIME DESTINATION ${ROZEVA_INSTALL_GAMESDIR})
 
 # The six textures and the module, named as the programs open them.
 install(FILES
@@ -24,19 +31,79 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/rozeva.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${ROZEVA_APP_ID}.desktop)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/rozeva.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+set(ROZEVA_SCREENSHOTS "")
+if(ROZEVA_SCREENSHOT_BASE_URL)
+  string(CONCAT ROZEVA_SCREENSHOTS
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The tumbling cube</caption>\n"
+    "      <image>${ROZEVA_SCREENSHOT_BASE_URL}/order-04-tumbling-cube.png</image>\n"
+    "    </screenshot>\n"
+    "    <screenshot>\n"
+    "      <caption>The setup dialog</caption>\n"
+    "      <image>${ROZEVA_SCREENSHOT_BASE_URL}/setup-dialog.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/rozeva.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/${ROZEVA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${ROZEVA_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/rozeva.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/rozeva-capture.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The maintainer: as set, else as a Debian packager's environment names them,
+# else as the checkout's commits do.
+set(ROZEVA_MAINTAINER "${ROZEVA_PACKAGE_MAINTAINER}")
+if(NOT ROZEVA_MAINTAINER AND DEFINED ENV{DEBEMAIL})
+  if("$ENV{DEBEMAIL}" MATCHES "<")
+    set(ROZEVA_MAINTAINER "$ENV{DEBEMAIL}")
+  elseif(DEFINED ENV{DEBFULLNAME})
+    set(ROZEVA_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    set(ROZEVA_MAINTAINER "The Ro Zeva developers <$ENV{DEBEMAIL}>")
+  endif()
+endif()
+if(NOT ROZEVA_MAINTAINER)
+  execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} config user.name
+    OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} config user.email
+    OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(git_name AND git_email)
+    set(ROZEVA_MAINTAINER "${git_name} <${git_email}>")
+  endif()
+endif()
+if(NOT ROZEVA_MAINTAINER)
+  # No address to sign with: lintian refuses this host, so a package made
+  # with it shows at once that ROZEVA_PACKAGE_MAINTAINER was not set.
+  set(ROZEVA_MAINTAINER "The Ro Zeva developers <rozeva@localhost>")
+  message(STATUS "Package maintainer: none found; set ROZEVA_PACKAGE_MAINTAINER before `make package`")
+endif()
+
+# Documents and manual pages go in compressed, as Debian has them: gzip -9
+# without a name or time stamp, so every build makes the same bytes.
+execute_process(COMMAND date -u -R -d "${ROZEVA_RELEASE_DATE} 12:00"
+  OUTPUT_VARIABLE ROZEVA_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+set(compressed_docs)
+foreach(doc packaging/rozeva.6 packaging/rozeva-capture.6 ${CMAKE_BINARY_DIR}/packaging/changelog)
+  get_filename_component(name ${doc} NAME)
+  get_filename_component(source ${doc} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${name}.gz
+    COMMAND gzip -9 -n -c ${source} > ${CMAKE_BINARY_DIR}/packaging/${name}.gz
+    DEPENDS ${source} VERBATIM)
+  list(APPEND compressed_docs ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/rozeva.6.gz ${CMAKE_BINARY_DIR}/packaging/rozeva-capture.6.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/rozeva)
 
 # `make package`: rozeva_VERSION_amd64.deb, its Depends worked out from the
 # binaries by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rozeva)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Ro Zeva developers <rozeva@localhost>")
+set(CPACK_PACKAGE_CONTACT "${ROZEVA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running real-time 3-D demo with tracker music")
 set(CPACK_PACKAGE_DESCRIPTION
   "A setup dialog, then an OpenGL window that plays a tracker module and\n\

@@ -15,8 +15,8 @@ PACKAGES=(
   openmpt123 sox
   # the capture's video path (optional for users, tested here)
   ffmpeg
-  # the Debian package (Depends from the binaries) and checks of its desktop files
-  dpkg-dev file desktop-file-utils appstream
+  # the Debian package (Depends from the binaries), checks of its desktop files, Debian's package checker
+  dpkg-dev file desktop-file-utils appstream lintian
   # benchmark peers
   libstb-dev libftgl-dev
 )
