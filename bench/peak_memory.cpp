@@ -4,8 +4,10 @@
 // the message and frame loop until order 15 posts the quit, teardown.
 // With --quick the orders are stepped every half second instead of waiting
 // for the music (every scene is still drawn; the module still plays).
+// With --in-process the demo alone runs in this very process, so that a heap
+// profiler that does not follow forks sees it (heaptrack, massif).
 //
-//   cd assets && xvfb-run -a -s "-screen 0 640x480x16" ../build/peak_memory [--quick]
+//   cd assets && xvfb-run -a -s "-screen 0 640x480x16" ../build/peak_memory [--quick] [--in-process]
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -93,7 +95,13 @@ long PeakKib(const std::function<int()>& body, double* seconds, int* status) {
 int main(int argc, char** argv) {
   // Frames as fast as drawing allows, whatever the display's refresh.
   setenv(platform::kSwapIntervalVariable, "0", 1);
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  bool quick = false;
+  bool inProcess = false;
+  for (int i = 1; i < argc; ++i) {
+    quick = quick || std::strcmp(argv[i], "--quick") == 0;
+    inProcess = inProcess || std::strcmp(argv[i], "--in-process") == 0;
+  }
+  if (inProcess) return DemoRun(quick);
   double seconds = 0;
   int status = 0;
   const long bare = PeakKib(BareWindow, &seconds, &status);
