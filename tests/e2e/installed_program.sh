@@ -62,7 +62,7 @@ done
 # source tree, LICENSE's own text.
 doc=$prefix/share/doc/rozeva
 gzip -t "$doc/changelog.gz" 2> /dev/null || fail "no compressed changelog in $doc"
-copyright_license=$(awk '/^Files: \*$/ { all = 1 } all && /^License: / { print $2; exit }' "$doc/copyright" 2> /dev/null)
+copyright_license=$(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$doc/copyright" 2> /dev/null | head -1)
 [ "$copyright_license" = MIT ] || fail "the copyright file gives '${copyright_license}' for all files, not MIT"
 if [ -n "$metainfo" ]; then
   for field in project_license metadata_license; do
