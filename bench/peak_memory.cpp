@@ -71,7 +71,7 @@ class SteppingPlayer : public platform::RecordingMusicPlayer {
 int DemoRun(bool quick) {
   SteppingPlayer stepping(platform::CurrentMusicPlayer());
   if (quick) platform::InstallMusicPlayer(&stepping);
-  const int status = RunApplication(new CubeDemo(DisplaySettings{}));
+  const int status = RunApplication(CubeDemo::Create(DisplaySettings{}));
   platform::InstallMusicPlayer(nullptr);
   return status;
 }

@@ -112,7 +112,7 @@ void StartUp(double parts[kParts]) {
 
   const double cpuAtOk = ProcessCpuMs();
   const auto ok = Clock::now();
-  auto* demo = new CubeDemo(DisplaySettings{});  // the dialog's defaults
+  auto* demo = CubeDemo::Create(DisplaySettings{});  // the dialog's defaults, as the program
   const auto constructed = Clock::now();
   demo->Init();
   const auto initialised = Clock::now();

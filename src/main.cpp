@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
   if (const auto answered = AnswerCommandLine(argc, argv, stdout, stderr)) return *answered;
   files::EnterDataFolder(DemoFileNames());
   return RunEntryPoint(
-      [](const DisplaySettings& settings) -> GlWindow* { return new CubeDemo(settings); });
+      [](const DisplaySettings& settings) -> GlWindow* { return CubeDemo::Create(settings); });
 }

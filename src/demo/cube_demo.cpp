@@ -58,6 +58,12 @@ CubeDemo::CubeDemo(const DisplaySettings& settings)
   music::InitPlayer(kMixRateHz, kSoftwareChannels, kPlayerFlags);
 }
 
+CubeDemo* CubeDemo::Create(const DisplaySettings& settings) {
+  OutlineFont::Prepare(kFontFace, kFontBold, kFontItalic, kFontSolid, kFontDeviation, kFontExtrusion,
+                       kFontGlyphCount, kFontFirstGlyph);
+  return new CubeDemo(settings);
+}
+
 CubeDemo::~CubeDemo() {
   // The player goes first, so the music stops before anything else is torn
   // down; the cube and then the window follow as members and base.

@@ -17,6 +17,12 @@ class CubeDemo : public GlWindow {
   explicit CubeDemo(const DisplaySettings& settings);
   ~CubeDemo() override;
 
+  // The program's way to make the demo: the font's face is looked up and
+  // its glyphs meshed on a thread of their own while the window and its
+  // context are made, then the demo is constructed; Init builds the font
+  // from the meshed glyphs.
+  static CubeDemo* Create(const DisplaySettings& settings);
+
   void Shutdown() override;
   void Render() override;
   void Init() override;

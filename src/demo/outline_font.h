@@ -25,6 +25,15 @@ class OutlineFont {
               float deviation, float extrusion, std::int32_t glyphCount, std::int32_t firstGlyph);
   ~OutlineFont();
   OutlineFont(const OutlineFont&) = delete;
+
+  // Starts finding the face and meshing the glyphs of the font these
+  // arguments make, on a thread of its own, so that the work overlaps
+  // whatever comes before the font is built (the window and its context).
+  // The next font constructed with the very same arguments takes what was
+  // meshed; one built with others meshes its own. Window thread only.
+  static void Prepare(const char* faceName, bool bold, bool italic, bool polygons, float deviation,
+                      float extrusion, std::int32_t glyphCount, std::int32_t firstGlyph);
+
   OutlineFont& operator=(const OutlineFont&) = delete;
 
   // Draws a NUL-terminated Windows-1252 string centred on the origin in

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -290,6 +291,47 @@ TEST_F(OutlineFontTest, BoldAsksForTheHeavierFace) {
   ASSERT_NE(regular.metrics, nullptr);
   ASSERT_NE(bold.metrics, nullptr);
   EXPECT_GT(bold.metrics[int{'A'}].gmfCellIncX, regular.metrics[int{'A'}].gmfCellIncX);
+}
+
+// A font whose glyphs were meshed ahead (while the demo's window is made)
+// is the very font built in place: same metrics, same polygons. A
+// preparation for other arguments is left to the font that asks for them.
+TEST_F(OutlineFontTest, AFontMeshedAheadIsTheFontBuiltInPlace) {
+  OutlineFont::Prepare("DejaVu Sans", true, false, true, 0.0f, 0.1f, 128, 0);
+  OutlineFont other(nullptr, "Impact", false, true, true, 0.0f, kDemoExtrusion, 255, 0);
+  OutlineFont dejavu(nullptr, "DejaVu Sans", true, false, true, 0.0f, 0.1f, 128, 0);
+  OutlineFont dejavuInPlace(nullptr, "DejaVu Sans", true, false, true, 0.0f, 0.1f, 128, 0);
+  OutlineFont::Prepare("Impact", false, true, true, 0.0f, kDemoExtrusion, 255, 0);
+  OutlineFont impact(nullptr, "Impact", false, true, true, 0.0f, kDemoExtrusion, 255, 0);
+
+  struct Case {
+    const char* name;
+    OutlineFont* built;
+    OutlineFont* inPlace;
+    int count;
+    const char* text;
+  };
+  for (const Case& c : {Case{"meshed ahead", &impact, font_, 255, kDemoLine},
+                        Case{"built past a preparation for others", &other, font_, 255, kDemoLine},
+                        Case{"other arguments, meshed ahead", &dejavu, &dejavuInPlace, 128, "Ro Zeva"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.built->metrics, nullptr);
+    ASSERT_NE(c.built->listBase, 0u);
+    EXPECT_EQ(std::memcmp(c.built->metrics, c.inPlace->metrics, sizeof(GlyphMetrics) * c.count), 0);
+    const Feedback a = CaptureFeedback([&] { c.built->DrawCentered(c.text); }, kFeedbackScale);
+    const Feedback b = CaptureFeedback([&] { c.inPlace->DrawCentered(c.text); }, kFeedbackScale);
+    ASSERT_FALSE(a.overflowed);
+    EXPECT_GT(a.polygons.size(), 100u);
+    ASSERT_EQ(a.polygons.size(), b.polygons.size());
+    for (std::size_t i = 0; i < a.polygons.size(); ++i) {
+      ASSERT_EQ(a.polygons[i].size(), b.polygons[i].size()) << "polygon " << i;
+      for (std::size_t v = 0; v < a.polygons[i].size(); ++v) {
+        const testsupport::Vec3& p = a.polygons[i][v];
+        const testsupport::Vec3& q = b.polygons[i][v];
+        ASSERT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "polygon " << i << " vertex " << v;
+      }
+    }
+  }
 }
 
 // ------------------------------------------------------------ centring

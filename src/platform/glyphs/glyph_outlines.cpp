@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -68,22 +69,30 @@ struct PreparedGlyph {
   GlyphCalls calls;
 };
 
-}  // namespace
+// The glyphs of one build: meshed in order on one thread, compiled in order
+// on another, which waits for each.
+struct GlyphQueue {
+  explicit GlyphQueue(int count) : prepared(count > 0 ? static_cast<std::size_t>(count) : 0) {}
+  std::vector<PreparedGlyph> prepared;
+  std::mutex mutex;
+  std::condition_variable progress;
+  int meshed = 0;  // guarded by mutex
+};
 
-bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float deviation,
-                              float extrusion, OutlineFormat format, GlyphMetrics* metrics) const {
-  FT_Face face = impl_->face;
+// Meshes the glyphs first .. first + count - 1 into the queue, in order.
+// Only this touches the face and the tessellator.
+void MeshGlyphs(FT_Face face, const double matrix[4], int first, int count, float deviation,
+                float extrusion, OutlineFormat format, GlyphQueue* queue) {
   const double perUnit = 1.0 / face->units_per_EM;
   const double chord = deviation > 0.0f ? deviation : kDefaultDeviationEm;
-  const bool transformed = !IsIdentity(impl_->matrix);
+  const bool transformed = !IsIdentity(matrix);
   FT_Matrix shear;
-  shear.xx = static_cast<FT_Fixed>(std::lround(impl_->matrix[0] * kFixed16));
-  shear.xy = static_cast<FT_Fixed>(std::lround(impl_->matrix[1] * kFixed16));
-  shear.yx = static_cast<FT_Fixed>(std::lround(impl_->matrix[2] * kFixed16));
-  shear.yy = static_cast<FT_Fixed>(std::lround(impl_->matrix[3] * kFixed16));
+  shear.xx = static_cast<FT_Fixed>(std::lround(matrix[0] * kFixed16));
+  shear.xy = static_cast<FT_Fixed>(std::lround(matrix[1] * kFixed16));
+  shear.yx = static_cast<FT_Fixed>(std::lround(matrix[2] * kFixed16));
+  shear.yy = static_cast<FT_Fixed>(std::lround(matrix[3] * kFixed16));
 
   GlyphMesher mesher;
-  // Only this touches the face and the tessellator.
   const auto prepare = [&](int k, PreparedGlyph& glyph) {
     GlyphMetrics& m = glyph.metrics;
     const long code = static_cast<long>(first) + k;
@@ -130,7 +139,25 @@ bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float devia
     }
   };
 
-  const auto compile = [&](int k, const PreparedGlyph& glyph) {
+  for (int k = 0; k < count; ++k) {
+    prepare(k, queue->prepared[static_cast<std::size_t>(k)]);
+    {
+      std::lock_guard<std::mutex> lock(queue->mutex);
+      queue->meshed = k + 1;
+    }
+    queue->progress.notify_all();
+  }
+}
+
+// Compiles each glyph's list as soon as it is meshed, and drops its calls.
+bool CompileGlyphs(GlyphQueue* queue, int count, GLuint listBase, GlyphMetrics* metrics) {
+  bool complete = true;
+  for (int k = 0; k < count; ++k) {
+    {
+      std::unique_lock<std::mutex> lock(queue->mutex);
+      queue->progress.wait(lock, [&] { return queue->meshed > k; });
+    }
+    PreparedGlyph& glyph = queue->prepared[static_cast<std::size_t>(k)];
     const GlyphMetrics& m = glyph.metrics;
     metrics[k] = m;
     glNewList(listBase + static_cast<GLuint>(k), GL_COMPILE);
@@ -139,24 +166,22 @@ bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float devia
       glTranslatef(m.gmfCellIncX, m.gmfCellIncY, 0.0f);
     }
     glEndList();
-  };
+    complete = complete && glyph.complete;
+    glyph = PreparedGlyph{};  // its calls are in the list now
+  }
+  return complete;
+}
 
+}  // namespace
+
+bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float deviation,
+                              float extrusion, OutlineFormat format, GlyphMetrics* metrics) const {
   // Meshing runs ahead on a thread of its own while this one compiles the
   // lists of the glyphs already meshed; where no thread can be started,
   // everything is meshed first.
-  std::vector<PreparedGlyph> prepared(count > 0 ? static_cast<std::size_t>(count) : 0);
-  std::mutex mutex;
-  std::condition_variable progress;
-  int meshed = 0;
+  GlyphQueue queue(count);
   const auto meshAll = [&] {
-    for (int k = 0; k < count; ++k) {
-      prepare(k, prepared[static_cast<std::size_t>(k)]);
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        meshed = k + 1;
-      }
-      progress.notify_one();
-    }
+    MeshGlyphs(impl_->face, impl_->matrix, first, count, deviation, extrusion, format, &queue);
   };
   std::thread meshing;
   try {
@@ -164,18 +189,61 @@ bool OutlineFace::BuildGlyphs(int first, int count, GLuint listBase, float devia
   } catch (const std::system_error&) {
     meshAll();
   }
-  bool complete = true;
-  for (int k = 0; k < count; ++k) {
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      progress.wait(lock, [&] { return meshed > k; });
-    }
-    PreparedGlyph& glyph = prepared[static_cast<std::size_t>(k)];
-    compile(k, glyph);
-    complete = complete && glyph.complete;
-    glyph = PreparedGlyph{};  // its calls are in the list now
-  }
+  const bool complete = CompileGlyphs(&queue, count, listBase, metrics);
   if (meshing.joinable()) meshing.join();
+  return complete;
+}
+
+struct GlyphMeshing::State {
+  explicit State(int count) : count(count > 0 ? count : 0), queue(count) {}
+  const int count;
+  GlyphQueue queue;
+  bool faceLookedUp = false;  // guarded by queue.mutex
+  std::unique_ptr<OutlineFace> face;
+  std::thread thread;
+};
+
+GlyphMeshing::GlyphMeshing(const char* faceName, int weight, bool italic, int first, int count,
+                           float deviation, float extrusion, OutlineFormat format)
+    : state_(std::make_unique<State>(count)) {
+  State* state = state_.get();
+  const bool named = faceName != nullptr;
+  const auto work = [state, named, name = std::string(named ? faceName : ""), weight, italic, first,
+                     deviation, extrusion, format] {
+    const auto match = FindFont(named ? name.c_str() : nullptr, weight, italic);
+    std::unique_ptr<OutlineFace> face = match ? OutlineFace::Open(*match) : nullptr;
+    const OutlineFace* opened = face.get();
+    {
+      std::lock_guard<std::mutex> lock(state->queue.mutex);
+      state->face = std::move(face);
+      state->faceLookedUp = true;
+    }
+    state->queue.progress.notify_all();
+    if (opened != nullptr) {
+      MeshGlyphs(opened->impl_->face, opened->impl_->matrix, first, state->count, deviation,
+                 extrusion, format, &state->queue);
+    }
+  };
+  try {
+    state->thread = std::thread(work);
+  } catch (const std::system_error&) {
+    work();
+  }
+}
+
+GlyphMeshing::~GlyphMeshing() {
+  if (state_->thread.joinable()) state_->thread.join();
+}
+
+bool GlyphMeshing::HasFace() {
+  std::unique_lock<std::mutex> lock(state_->queue.mutex);
+  state_->queue.progress.wait(lock, [this] { return state_->faceLookedUp; });
+  return state_->face != nullptr;
+}
+
+bool GlyphMeshing::CompileLists(GLuint listBase, GlyphMetrics* metrics) {
+  const bool complete = CompileGlyphs(&state_->queue, state_->count, listBase, metrics);
+  if (state_->thread.joinable()) state_->thread.join();
   return complete;
 }
 

@@ -36,6 +36,8 @@ enum class OutlineFormat { Lines, Polygons };
 // per curve.
 constexpr float kDefaultDeviationEm = 0.001f;
 
+class GlyphMeshing;
+
 // A loaded face, ready to build glyphs from.
 class OutlineFace {
  public:
@@ -54,9 +56,37 @@ class OutlineFace {
                    OutlineFormat format, GlyphMetrics* metrics) const;
 
  private:
+  friend class GlyphMeshing;
   struct Impl;
   explicit OutlineFace(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+// A face found, loaded and meshed on a thread of its own, ahead of the lists
+// its glyphs go into. None of that needs an OpenGL context, so it can
+// overlap the making of the window and its context; the lists are compiled
+// later on the context's thread, each as soon as its glyph is meshed.
+class GlyphMeshing {
+ public:
+  // Starts at once: FindFont(faceName, weight, italic), OutlineFace::Open,
+  // then the glyphs as BuildGlyphs meshes them. Where no thread can be
+  // started, all of it is done here, before returning.
+  GlyphMeshing(const char* faceName, int weight, bool italic, int first, int count,
+               float deviation, float extrusion, OutlineFormat format);
+  ~GlyphMeshing();  // waits for the thread
+  GlyphMeshing(const GlyphMeshing&) = delete;
+  GlyphMeshing& operator=(const GlyphMeshing&) = delete;
+
+  // Waits for the face; false when none was found or it could not be loaded.
+  bool HasFace();
+
+  // What BuildGlyphs does with its lists and metrics, taking each glyph as
+  // soon as it is meshed. Needs a current GL context and a face; call once.
+  bool CompileLists(GLuint listBase, GlyphMetrics* metrics);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace platform
