@@ -16,7 +16,7 @@
 // nothing after the music.
 //
 // Run it in the assets folder, where the default fullscreen mode is granted:
-//   cd assets && xvfb-run -a -s "-screen 0 640x480x16" ../build/startup_time
+//   cd assets && xvfb-run -a -s "-screen 0 640x480x16" ../build/startup_time [rounds, default 7]
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,12 +77,12 @@ class TimingPlayer : public platform::RecordingMusicPlayer {
 };
 
 // The parts of one start-up, in milliseconds, in the order printed.
-constexpr int kParts = 11;
+constexpr int kParts = 12;
 constexpr const char* kPartNames[kParts] = {
     "dialog OK to first frame",      "  window, context, mode",         "  player's sound output",
-    "  GL state, textures and font", "    textures alone (cached)",     "    font alone (cached)",
+    "  GL state, textures and font", "    textures alone (cached)",     "    font built in place (cached)",
     "  module load and start",       "  first frame (render and swap)", "processor time, OK to frame",
-    "dialog OK to sound output open", "dialog OK to music sounding",
+    "dialog OK to sound output open", "dialog OK to music sounding",    "    font in Init, less textures",
 };
 constexpr int kProcessorPart = 8;
 
@@ -144,6 +144,8 @@ void StartUp(double parts[kParts]) {
   parts[kProcessorPart] = cpuAtFrame - cpuAtOk;
   parts[9] = Ms(ok, outputOpen);
   parts[10] = Ms(ok, std::max(outputOpen, player.songStarted));
+  // Init's font step takes what was meshed while the window was made.
+  parts[11] = parts[3] - parts[4];
   delete demo;
 }
 
@@ -212,11 +214,12 @@ Spread SpreadOf(const std::vector<std::array<double, kParts>>& runs, int part) {
 
 // Demo and bare window take turns, each start-up in a process of its own;
 // the machine may be busy, so min, median and max of the runs are shown.
-int main() {
+int main(int argc, char** argv) {
   // Frames as fast as drawing allows, whatever the display's refresh.
   setenv(platform::kSwapIntervalVariable, "0", 1);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRuns;
   std::vector<std::array<double, kParts>> runs, bareRuns;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < rounds; ++run) {
     std::array<double, kParts> parts{};
     if (RunChild(StartUp, &parts)) runs.push_back(parts);
     if (RunChild(BareStartUp, &parts)) bareRuns.push_back(parts);
@@ -244,5 +247,7 @@ int main() {
               demo / (bare.median + module));
   std::printf("the same in processor time:                  %.2f\n",
               SpreadOf(runs, kProcessorPart).median / (bareCpu.median + module));
+  std::printf("the same on the minimums (least disturbed):  %.2f\n",
+              SpreadOf(runs, 0).min / (bare.min + SpreadOf(runs, 6).min));
   return 0;
 }
