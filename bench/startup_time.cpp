@@ -6,9 +6,11 @@
 // thread of its own) and when the music could first sound (the later of that
 // and the song's start). Run it with SDL_AUDIODRIVER unset to see a machine
 // without a sound card fall back from ALSA to the silent output. Side by
-// side, in turns, a bare window opened the same way (the frame's own window
-// with the dialog's defaults, whose first frame is a clear); the goal is a
-// demo start-up of at most 1.2 x (bare window + module load).
+// side, in turns, the demo with its font built in Init (a plain `new
+// CubeDemo`, the way before the font was meshed while the window is made)
+// and a bare window opened the same way (the frame's own window with the
+// dialog's defaults, whose first frame is a clear); the goal is a demo
+// start-up of at most 1.2 x (bare window + module load).
 //
 // Init loads textures, font and module in one go; the player's LoadSong marks
 // where the music step begins. Textures and font are then built once more on
@@ -77,13 +79,15 @@ class TimingPlayer : public platform::RecordingMusicPlayer {
 };
 
 // The parts of one start-up, in milliseconds, in the order printed.
-constexpr int kParts = 12;
+constexpr int kParts = 13;
 constexpr const char* kPartNames[kParts] = {
     "dialog OK to first frame",      "  window, context, mode",         "  player's sound output",
     "  GL state, textures and font", "    textures alone (cached)",     "    font built in place (cached)",
     "  module load and start",       "  first frame (render and swap)", "processor time, OK to frame",
     "dialog OK to sound output open", "dialog OK to music sounding",    "    font in Init, less textures",
+    "window thread's processor time",
 };
+constexpr int kThreadPart = 12;
 constexpr int kProcessorPart = 8;
 
 // Processor time of this process, all threads: the work of a start-up,
@@ -91,6 +95,14 @@ constexpr int kProcessorPart = 8;
 double ProcessCpuMs() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Processor time of the window thread alone: the path from OK to the first
+// frame where the machine has a core free for the other threads.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
@@ -104,21 +116,26 @@ void ShowFirstFrame(GlWindow* window) {
   platform::SwapBuffers(window->windowHandle);
 }
 
-// One start-up in this process: the demo as the entry point makes it.
-void StartUp(double parts[kParts]) {
+// One start-up in this process: the demo as the entry point makes it, or,
+// with the font built in place, as a plain `new CubeDemo` makes it (the
+// font's face looked up and its glyphs meshed during Init, as before).
+void StartUpWith(bool fontAhead, double parts[kParts]) {
   platform::MusicPlayer& realPlayer = platform::CurrentMusicPlayer();
   TimingPlayer player(realPlayer);
   platform::ScopedMusicPlayer scopedPlayer(player);
 
   const double cpuAtOk = ProcessCpuMs();
+  const double threadAtOk = ThreadCpuMs();
   const auto ok = Clock::now();
-  auto* demo = CubeDemo::Create(DisplaySettings{});  // the dialog's defaults, as the program
+  // The dialog's defaults.
+  auto* demo = fontAhead ? CubeDemo::Create(DisplaySettings{}) : new CubeDemo(DisplaySettings{});
   const auto constructed = Clock::now();
   demo->Init();
   const auto initialised = Clock::now();
   ShowFirstFrame(demo);
   const auto firstFrame = Clock::now();
   const double cpuAtFrame = ProcessCpuMs();
+  const double threadAtFrame = ThreadCpuMs();
   auto outputOpen = firstFrame;
   if (auto* mixer = dynamic_cast<platform::OpenMptMusicPlayer*>(&realPlayer))
     outputOpen = Clock::time_point(std::chrono::nanoseconds(mixer->outputReadyNs()));
@@ -142,12 +159,16 @@ void StartUp(double parts[kParts]) {
   parts[6] = Ms(player.loadStarted, player.songStarted);
   parts[7] = Ms(initialised, firstFrame);
   parts[kProcessorPart] = cpuAtFrame - cpuAtOk;
+  parts[kThreadPart] = threadAtFrame - threadAtOk;
   parts[9] = Ms(ok, outputOpen);
   parts[10] = Ms(ok, std::max(outputOpen, player.songStarted));
   // Init's font step takes what was meshed while the window was made.
   parts[11] = parts[3] - parts[4];
   delete demo;
 }
+
+void StartUp(double parts[kParts]) { StartUpWith(true, parts); }
+void StartUpFontInInit(double parts[kParts]) { StartUpWith(false, parts); }
 
 // The frame's window with nothing of the demo: no player, no textures, no
 // font, no module; its first frame only clears.
@@ -165,6 +186,7 @@ class BareWindow : public GlWindow {
 
 void BareStartUp(double parts[kParts]) {
   const double cpuAtOk = ProcessCpuMs();
+  const double threadAtOk = ThreadCpuMs();
   const auto ok = Clock::now();
   auto* window = new BareWindow(DisplaySettings{});
   const auto constructed = Clock::now();
@@ -173,6 +195,7 @@ void BareStartUp(double parts[kParts]) {
   const double cpuAtFrame = ProcessCpuMs();
   for (int part = 0; part < kParts; ++part) parts[part] = 0;
   parts[kProcessorPart] = cpuAtFrame - cpuAtOk;
+  parts[kThreadPart] = ThreadCpuMs() - threadAtOk;
   parts[0] = Ms(ok, firstFrame);
   parts[1] = Ms(ok, constructed);
   parts[7] = Ms(constructed, firstFrame);
@@ -212,23 +235,29 @@ Spread SpreadOf(const std::vector<std::array<double, kParts>>& runs, int part) {
 
 }  // namespace
 
-// Demo and bare window take turns, each start-up in a process of its own;
-// the machine may be busy, so min, median and max of the runs are shown.
+// The demo, the demo with its font built in Init and the bare window take
+// turns, each start-up in a process of its own; the machine may be busy, so
+// min, median and max of the runs are shown.
 int main(int argc, char** argv) {
   // Frames as fast as drawing allows, whatever the display's refresh.
   setenv(platform::kSwapIntervalVariable, "0", 1);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRuns;
-  std::vector<std::array<double, kParts>> runs, bareRuns;
+  std::vector<std::array<double, kParts>> runs, inInitRuns, bareRuns;
   for (int run = 0; run < rounds; ++run) {
     std::array<double, kParts> parts{};
     if (RunChild(StartUp, &parts)) runs.push_back(parts);
+    if (RunChild(StartUpFontInInit, &parts)) inInitRuns.push_back(parts);
     if (RunChild(BareStartUp, &parts)) bareRuns.push_back(parts);
   }
-  if (runs.empty() || bareRuns.empty()) return 1;
-  std::printf("%zu start-ups of each, interleaved        min   median      max (ms)\n", runs.size());
+  if (runs.empty() || inInitRuns.empty() || bareRuns.empty()) return 1;
+  std::printf("%zu start-ups of each, interleaved   demo: min   median      max"
+              "   font built in Init: min   median      max (ms)\n",
+              runs.size());
   for (int part = 0; part < kParts; ++part) {
     const Spread d = SpreadOf(runs, part);
-    std::printf("%-34s %8.1f %8.1f %8.1f\n", kPartNames[part], d.min, d.median, d.max);
+    const Spread f = SpreadOf(inInitRuns, part);
+    std::printf("%-34s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", kPartNames[part], d.min, d.median,
+                d.max, f.min, f.median, f.max);
   }
   const Spread bare = SpreadOf(bareRuns, 0);
   const Spread bareWindow = SpreadOf(bareRuns, 1);
@@ -241,13 +270,19 @@ int main(int argc, char** argv) {
   const Spread bareCpu = SpreadOf(bareRuns, kProcessorPart);
   std::printf("processor time, OK to frame        %8.1f %8.1f %8.1f\n", bareCpu.min, bareCpu.median,
               bareCpu.max);
-  const double demo = SpreadOf(runs, 0).median;
-  const double module = SpreadOf(runs, 6).median;
-  std::printf("demo / (bare window + module load), medians: %.2f (goal <= 1.2)\n",
-              demo / (bare.median + module));
-  std::printf("the same in processor time:                  %.2f\n",
-              SpreadOf(runs, kProcessorPart).median / (bareCpu.median + module));
-  std::printf("the same on the minimums (least disturbed):  %.2f\n",
-              SpreadOf(runs, 0).min / (bare.min + SpreadOf(runs, 6).min));
+  const Spread bareThread = SpreadOf(bareRuns, kThreadPart);
+  std::printf("window thread's processor time     %8.1f %8.1f %8.1f\n", bareThread.min,
+              bareThread.median, bareThread.max);
+  const auto ratios = [&](const char* name, const std::vector<std::array<double, kParts>>& demo) {
+    const double module = SpreadOf(demo, 6).median;
+    std::printf("%s / (bare window + module load): medians %.2f, minimums %.2f (goal <= 1.2);"
+                " processor time %.2f, window thread's %.2f\n",
+                name, SpreadOf(demo, 0).median / (bare.median + module),
+                SpreadOf(demo, 0).min / (bare.min + SpreadOf(demo, 6).min),
+                SpreadOf(demo, kProcessorPart).median / (bareCpu.median + module),
+                SpreadOf(demo, kThreadPart).median / (bareThread.median + module));
+  };
+  ratios("demo", runs);
+  ratios("font built in Init", inInitRuns);
   return 0;
 }
