@@ -64,6 +64,22 @@ void SetColor(Context& c, float r, float g, float b, float alpha) {
   }
 }
 
+// Whether a vertex of the primitive lies outside the clip volume: then
+// Mesa's software rasterizer sends the draw through its clipping stage,
+// which splits quads along the other diagonal.
+bool NeedsClipping(const Context& c, const std::vector<BatchVertex>& p) {
+  const float* m = c.projection[c.projectionTop].m;
+  for (const BatchVertex& v : p) {
+    const float x = v.position[0], y = v.position[1], z = v.position[2];
+    const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+    const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+    const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+    const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+    if (cx < -cw || cx > cw || cy < -cw || cy > cw || cz < -cw || cz > cw) return true;
+  }
+  return false;
+}
+
 // Appends the finished primitive to the batch as its ES class draws it.
 void Assemble(Context& c) {
   const std::vector<BatchVertex>& p = c.primitive;
@@ -113,12 +129,22 @@ void Assemble(Context& c) {
       for (std::size_t i = 1; i + 1 < n; ++i) tri(0, i, i + 1);
       break;
     case GL_QUADS:
-      // Split along the diagonal from the second to the fourth corner, as
-      // Mesa's fixed function splits them: the colours of a Gouraud-shaded
-      // quad depend on it.
-      for (std::size_t i = 0; i + 3 < n; i += 4) {
-        tri(i, i + 1, i + 3);
-        tri(i + 1, i + 2, i + 3);
+      // Split along the diagonal Mesa's fixed function takes: the colours
+      // of a Gouraud-shaded quad depend on it. Its rasterizer draws whole
+      // quads from the first to the third corner; its clipping stage,
+      // which a draw reaching outside the clip volume goes through, splits
+      // them from the second to the fourth. (Mesa decides per draw, which
+      // for the programs is one glBegin/glEnd between texture changes.)
+      if (NeedsClipping(c, p)) {
+        for (std::size_t i = 0; i + 3 < n; i += 4) {
+          tri(i, i + 1, i + 3);
+          tri(i + 1, i + 2, i + 3);
+        }
+      } else {
+        for (std::size_t i = 0; i + 3 < n; i += 4) {
+          tri(i, i + 1, i + 2);
+          tri(i, i + 2, i + 3);
+        }
       }
       break;
     case GL_QUAD_STRIP:
