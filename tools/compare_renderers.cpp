@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
   }
   if (sizes.empty()) sizes = kDefaultSizes;
 
-  char folderTemplate[] = "/tmp/compare_renderers.XXXXXX";
-  if (mkdtemp(folderTemplate) == nullptr) return 2;
+  std::string folderTemplate = (std::filesystem::temp_directory_path() / "compare_renderers.XXXXXX").string();
+  if (mkdtemp(folderTemplate.data()) == nullptr) return 2;
   const std::string folder = folderTemplate;
   const bool drawn = RunChild(argv[0], "fixed", framesPerScene, sizes, folder, nullptr) &&
                      RunChild(argv[0], "shaders", framesPerScene, sizes, folder, fault);
