@@ -114,6 +114,16 @@ order_15_in_fullscreen() {
   expect_exit "$pid" 20 0; expect_screen 1280x1024
 }
 
+# The same run with every OpenGL call drawn by our layer on OpenGL ES 2.0.
+order_15_on_shaders() {
+  set -e; cd "$(demo_folder)"
+  "$ROZEVA_BINARY_DIR/make_short_module" ru-rudad.it
+  export ROZEVA_RENDERER=shaders
+  start_fullscreen
+  import -window root "$shots/display-fullscreen-shaders.png"
+  expect_exit "$pid" 20 0; expect_screen 1280x1024
+}
+
 signal_in_fullscreen() {  # SIGNAL
   set -e; start_fullscreen
   kill -"$1" "$pid"
@@ -236,6 +246,7 @@ windowed_start_and_dialog_corner() {
 row "Escape in fullscreen: exit 0, 1280x1024 back"        escape_in_fullscreen            bare
 row "close box in fullscreen: exit 0, 1280x1024 back"     close_box_in_fullscreen         wm
 row "order 15 in fullscreen: exit 0, 1280x1024 back"      order_15_in_fullscreen          bare
+row "order 15 on the shader renderer: exit 0, restored"   order_15_on_shaders             bare
 row "Alt+Q/F/Space/W: nothing; Alt+F4: exit 0, restored"  alt_keys_in_fullscreen          bare
 row "SIGINT in fullscreen: exit 0, 1280x1024 back"        sigint_in_fullscreen            bare
 row "SIGTERM in fullscreen: exit 0, 1280x1024 back"       sigterm_in_fullscreen           bare
