@@ -57,6 +57,9 @@ struct Counts {
   std::uint64_t vertices = 0;   // given to glVertex, including from lists
   std::uint64_t drawCalls = 0;  // ES draws issued
   std::uint64_t programSwitches = 0;
+  // Processor time this thread spent inside ES calls that draw, clear or
+  // wait: what the layer hands on, not what it costs itself.
+  double esCpuSeconds = 0;
 };
 Counts TakeCounts();
 

@@ -169,6 +169,9 @@ struct Context {
 
 Context& Current();
 
+// Processor time of the calling thread, for Counts::esCpuSeconds.
+double ThreadCpuSeconds();
+
 // Records the first error since the last glGetError.
 inline void SetError(Context& c, GLenum error) {
   if (c.error == GL_NO_ERROR) c.error = error;

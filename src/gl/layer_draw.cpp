@@ -2,6 +2,8 @@
 // the one vertex buffer every batch streams through, the ES state brought
 // to the layer's only where it differs, and the draw of a batch.
 
+#include <time.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,12 @@ void SetUpVertexLayout(Context& c) {
 }
 
 }  // namespace
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 bool EnsureEs(Context& c) {
   const void* now = platform::CurrentGlContextId();
@@ -153,11 +161,13 @@ void FlushBatch(Context& c) {
     return;
   }
   const Es2Functions& es = c.es;
+  const double esStart = ThreadCpuSeconds();
   es.BindBuffer(kArrayBuffer, c.vertexBuffer);
   // A fresh store each time, so ES need not wait for the last draw's data.
   es.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(c.batch.size() * sizeof(BatchVertex)),
                 c.batch.data(), kStreamDraw);
   es.DrawArrays(EsMode(c.batchClass), 0, static_cast<GLsizei>(c.batch.size()));
+  c.counts.esCpuSeconds += ThreadCpuSeconds() - esStart;
   ++c.counts.drawCalls;
   c.batch.clear();
 }

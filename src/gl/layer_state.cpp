@@ -442,7 +442,10 @@ void Clear(GLbitfield mask) {
   ApplyEsState(c);
   // There is no accumulation buffer to clear.
   const GLbitfield esMask = mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (esMask != 0) c.es.Clear(esMask);
+  if (esMask == 0) return;
+  const double esStart = ThreadCpuSeconds();
+  c.es.Clear(esMask);
+  c.counts.esCpuSeconds += ThreadCpuSeconds() - esStart;
 }
 
 void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
@@ -463,7 +466,9 @@ void Flush() {
   if (RefusedInsideBegin(c)) return;
   if (!EnsureEs(c)) return;
   FlushBatch(c);
+  const double esStart = ThreadCpuSeconds();
   c.es.Flush();
+  c.counts.esCpuSeconds += ThreadCpuSeconds() - esStart;
 }
 
 void Finish() {
@@ -471,7 +476,9 @@ void Finish() {
   if (RefusedInsideBegin(c)) return;
   if (!EnsureEs(c)) return;
   FlushBatch(c);
+  const double esStart = ThreadCpuSeconds();
   c.es.Finish();
+  c.counts.esCpuSeconds += ThreadCpuSeconds() - esStart;
 }
 
 }  // namespace gl11
