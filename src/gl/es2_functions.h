@@ -9,7 +9,9 @@ namespace gl11 {
 
 // ES 2.0 names that desktop OpenGL 1.1's header lacks.
 constexpr GLenum kArrayBuffer = 0x8892;
+constexpr GLenum kElementArrayBuffer = 0x8893;
 constexpr GLenum kStreamDraw = 0x88E0;
+constexpr GLenum kStaticDraw = 0x88E4;
 constexpr GLenum kFragmentShader = 0x8B30;
 constexpr GLenum kVertexShader = 0x8B31;
 constexpr GLenum kCompileStatus = 0x8B81;

@@ -101,8 +101,24 @@ struct ListOp {
   float f[4];
 };
 
+// A list that only draws triangles and then moves the origin (a glyph),
+// kept as indexed geometry in object space in ES buffers of its own:
+// replayed with one draw under the modelview instead of vertex by vertex.
+struct BakedGeometry {
+  bool usable = false;
+  std::vector<float> vertices;      // x y z, normal x y z per vertex
+  std::vector<GLushort> indices;    // three per triangle
+  float lastNormal[3] = {0, 0, 1};  // the current normal the list leaves
+  std::size_t tailStart = 0;        // the first op after the geometry
+  std::uint64_t vertexCalls = 0;    // glVertex calls the list holds
+  const void* esContext = nullptr;  // where the buffers below were made
+  GLuint vertexBuffer = 0;
+  GLuint indexBuffer = 0;
+};
+
 struct DisplayList {
   std::vector<ListOp> ops;
+  BakedGeometry baked;
   std::vector<float> matrices;  // 16 per glMultMatrix the list holds
   std::vector<GLuint> names;    // the lists a recorded glCallLists calls
 };
@@ -152,6 +168,7 @@ struct Context {
   bool esReady = false;
   Es2Functions es;
   GLuint vertexBuffer = 0;
+  bool batchLayoutSet = false;  // the attribute arrays point into vertexBuffer
   std::unique_ptr<ShaderPrograms> programs;
   // What the ES context has now, to skip calls that would change nothing.
   struct {
@@ -196,6 +213,13 @@ bool EnsureEs(Context& c);
 // Draws the waiting batch; called before any change that the batch's
 // vertices must not see.
 void FlushBatch(Context& c);
+// Draws a baked list under the current modelview, colour and texture
+// coordinate; false when it cannot (nothing is drawn then).
+bool DrawBaked(Context& c, BakedGeometry& baked);
+// Turns a compiled list into baked geometry when it is only that.
+void Bake(DisplayList* list);
+// Deletes a baked list's ES buffers, when they live in the current context.
+void ReleaseBaked(Context& c, BakedGeometry& baked);
 // Brings the ES context's switches, blending, culling and viewport to the
 // layer's, calling ES only for what differs.
 void ApplyEsState(Context& c);

@@ -83,9 +83,9 @@ bool EnsureEs(Context& c) {
   c.esContext = now;
   c.esReady = true;
   c.es.GenBuffers(1, &c.vertexBuffer);
+  c.batchLayoutSet = false;
   // The layer hands ES tightly packed rows only.
   c.es.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  SetUpVertexLayout(c);
   c.programs = std::make_unique<ShaderPrograms>(c.es);
   // What a new ES context has.
   c.es_state = {};
@@ -124,14 +124,13 @@ void ApplyEsState(Context& c) {
   }
 }
 
-void FlushBatch(Context& c) {
-  if (c.batch.empty()) return;
-  if (!EnsureEs(c)) {
-    c.batch.clear();
-    return;
-  }
+namespace {
+
+// Picks and sets up the program for the layer's state; false (nothing to
+// draw with) when it does not build.
+bool UseProgramFor(Context& c, unsigned extraFeatures) {
   ApplyEsState(c);
-  unsigned features = 0;
+  unsigned features = extraFeatures;
   if (IsOn(c, kLighting)) features |= kFeatureLighting;
   if (IsOn(c, kLight0)) features |= kFeatureLight0;
   if (IsOn(c, kColorMaterial) && c.a.colorMaterialMode == GL_AMBIENT_AND_DIFFUSE)
@@ -152,16 +151,38 @@ void FlushBatch(Context& c) {
   std::memcpy(u.materialSpecular, c.a.front.specular, sizeof u.materialSpecular);
   std::memcpy(u.materialEmission, c.a.front.emission, sizeof u.materialEmission);
   u.shininess = c.a.front.shininess;
+  if (extraFeatures & kFeatureObjectSpace) {
+    if (c.normalMatrixStale) {
+      NormalMatrix(c.modelview[c.modelviewTop], c.normalMatrix);
+      c.normalMatrixStale = false;
+    }
+    std::memcpy(u.modelview, c.modelview[c.modelviewTop].m, sizeof u.modelview);
+    std::memcpy(u.normalMatrix, c.normalMatrix, sizeof u.normalMatrix);
+  } else {
+    std::memset(u.modelview, 0, sizeof u.modelview);
+    std::memset(u.normalMatrix, 0, sizeof u.normalMatrix);
+  }
+  if (c.programs->Use(features, u, &c.counts.programSwitches)) return true;
+  static bool told = false;
+  if (!told) std::fprintf(stderr, "%s\n", c.programs->Error().c_str());
+  told = true;
+  return false;
+}
 
-  if (!c.programs->Use(features, u, &c.counts.programSwitches)) {
-    static bool told = false;
-    if (!told) std::fprintf(stderr, "%s\n", c.programs->Error().c_str());
-    told = true;
+}  // namespace
+
+void FlushBatch(Context& c) {
+  if (c.batch.empty()) return;
+  if (!EnsureEs(c) || !UseProgramFor(c, 0)) {
     c.batch.clear();
     return;
   }
   const Es2Functions& es = c.es;
   const double esStart = ThreadCpuSeconds();
+  if (!c.batchLayoutSet) {
+    SetUpVertexLayout(c);
+    c.batchLayoutSet = true;
+  }
   es.BindBuffer(kArrayBuffer, c.vertexBuffer);
   // A fresh store each time, so ES need not wait for the last draw's data.
   es.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(c.batch.size() * sizeof(BatchVertex)),
@@ -172,9 +193,58 @@ void FlushBatch(Context& c) {
   c.batch.clear();
 }
 
+bool DrawBaked(Context& c, BakedGeometry& baked) {
+  if (!EnsureEs(c)) return false;
+  // What was batched before the list is drawn before it.
+  FlushBatch(c);
+  if (!UseProgramFor(c, kFeatureObjectSpace)) return false;
+  const Es2Functions& es = c.es;
+  const double esStart = ThreadCpuSeconds();
+  if (baked.esContext != c.esContext) {
+    baked.esContext = c.esContext;
+    es.GenBuffers(1, &baked.vertexBuffer);
+    es.GenBuffers(1, &baked.indexBuffer);
+    es.BindBuffer(kArrayBuffer, baked.vertexBuffer);
+    es.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(baked.vertices.size() * sizeof(float)),
+                  baked.vertices.data(), kStaticDraw);
+    es.BindBuffer(kElementArrayBuffer, baked.indexBuffer);
+    es.BufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(baked.indices.size() * sizeof(GLushort)),
+                  baked.indices.data(), kStaticDraw);
+  }
+  es.BindBuffer(kArrayBuffer, baked.vertexBuffer);
+  es.BindBuffer(kElementArrayBuffer, baked.indexBuffer);
+  constexpr GLsizei kStride = 6 * sizeof(float);
+  es.VertexAttribPointer(kPositionSlot, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+  es.VertexAttribPointer(kNormalSlot, 3, GL_FLOAT, GL_FALSE, kStride,
+                         reinterpret_cast<const void*>(3 * sizeof(float)));
+  es.EnableVertexAttribArray(kPositionSlot);
+  es.EnableVertexAttribArray(kNormalSlot);
+  // The colour and texture coordinate are the current ones, the same for
+  // every vertex of the list.
+  es.DisableVertexAttribArray(kColorSlot);
+  es.DisableVertexAttribArray(kTexCoordSlot);
+  es.VertexAttrib4fv(kColorSlot, c.a.color);
+  es.VertexAttrib2fv(kTexCoordSlot, c.a.texCoord);
+  c.batchLayoutSet = false;
+  es.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(baked.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+  c.counts.esCpuSeconds += ThreadCpuSeconds() - esStart;
+  ++c.counts.drawCalls;
+  return true;
+}
+
+void ReleaseBaked(Context& c, BakedGeometry& baked) {
+  if (baked.esContext == nullptr) return;
+  if (c.esReady && baked.esContext == c.esContext && platform::CurrentGlContextId() == c.esContext) {
+    c.es.DeleteBuffers(1, &baked.vertexBuffer);
+    c.es.DeleteBuffers(1, &baked.indexBuffer);
+  }
+  baked.esContext = nullptr;
+}
+
 Context::~Context() {
   // Objects are deleted only in their own context; a gone one took them along.
   if (esReady && platform::CurrentGlContextId() == esContext) {
+    for (auto& entry : lists) ReleaseBaked(*this, entry.second.baked);
     programs.reset();
     es.DeleteBuffers(1, &vertexBuffer);
   } else if (programs) {

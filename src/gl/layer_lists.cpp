@@ -2,7 +2,9 @@
 // matrix or a list of names goes into the list's own pools), replayed
 // through the very entry points the program calls.
 
+#include <array>
 #include <cstring>
+#include <map>
 
 #include "gl/layer_context.h"
 
@@ -77,11 +79,30 @@ void Play(Context& c, const DisplayList& list) {
   }
 }
 
+// A baked list drawn in one go, then its trailing moves played; false when
+// it has to be played call by call.
+bool DrawBakedList(Context& c, DisplayList& list) {
+  BakedGeometry& baked = list.baked;
+  if (!baked.usable || c.insideBegin || !DrawBaked(c, baked)) return false;
+  std::memcpy(c.a.normal, baked.lastNormal, sizeof baked.lastNormal);
+  c.counts.vertices += baked.vertexCalls;
+  for (std::size_t i = baked.tailStart; i < list.ops.size(); ++i) {
+    const ListOp& op = list.ops[i];
+    switch (op.code) {
+      case kOpTranslate: Translatef(op.f[0], op.f[1], op.f[2]); break;
+      case kOpScale: Scalef(op.f[0], op.f[1], op.f[2]); break;
+      case kOpRotate: Rotatef(op.f[0], op.f[1], op.f[2], op.f[3]); break;
+    }
+  }
+  return true;
+}
+
 void Replay(Context& c, GLuint name) {
   // Deeper calls are ignored, as OpenGL ignores them past its nesting limit.
   if (c.listDepth >= kListNestingLimit) return;
   const auto it = c.lists.find(name);
   if (it == c.lists.end()) return;
+  if (DrawBakedList(c, it->second)) return;
   // What a list does while another is compiled with GL_COMPILE_AND_EXECUTE
   // is done, not recorded: the compiled list holds the call itself.
   const GLuint compiling = c.compilingList;
@@ -93,6 +114,54 @@ void Replay(Context& c, GLuint name) {
 }
 
 }  // namespace
+
+void Bake(DisplayList* list) {
+  BakedGeometry& baked = list->baked;
+  baked = BakedGeometry();
+  const std::vector<ListOp>& ops = list->ops;
+  std::map<std::array<float, 6>, GLushort> seen;
+  std::vector<GLushort> primitive;
+  bool haveNormal = false;
+  float normal[3] = {0, 0, 1};
+  std::size_t i = 0;
+  // Triangle primitives of normals and vertices, every vertex after a normal
+  // (else it would take the normal current at the call)...
+  while (i < ops.size() && ops[i].code == kOpBegin) {
+    if (ops[i].e0 != GL_TRIANGLES) return;
+    primitive.clear();
+    for (++i; i < ops.size() && ops[i].code != kOpEnd; ++i) {
+      const ListOp& op = ops[i];
+      if (op.code == kOpNormal) {
+        std::memcpy(normal, op.f, sizeof normal);
+        haveNormal = true;
+      } else if (op.code == kOpVertex && haveNormal) {
+        const std::array<float, 6> v = {op.f[0], op.f[1], op.f[2], normal[0], normal[1], normal[2]};
+        auto found = seen.find(v);
+        if (found == seen.end()) {
+          if (seen.size() > 0xFFFF) return;
+          found = seen.emplace(v, static_cast<GLushort>(seen.size())).first;
+          baked.vertices.insert(baked.vertices.end(), v.begin(), v.end());
+        }
+        primitive.push_back(found->second);
+        ++baked.vertexCalls;
+      } else {
+        return;
+      }
+    }
+    if (i == ops.size()) return;  // no glEnd
+    ++i;
+    // Leftover vertices of an unfinished triangle draw nothing.
+    baked.indices.insert(baked.indices.end(), primitive.begin(),
+                         primitive.begin() + static_cast<std::ptrdiff_t>(primitive.size() / 3 * 3));
+  }
+  // ...followed by moves of the origin only.
+  baked.tailStart = i;
+  for (; i < ops.size(); ++i)
+    if (ops[i].code != kOpTranslate && ops[i].code != kOpScale && ops[i].code != kOpRotate) return;
+  if (baked.indices.empty()) return;
+  std::memcpy(baked.lastNormal, normal, sizeof normal);
+  baked.usable = true;
+}
 
 bool Record(Context& c, const ListOp& op, const float* matrix) {
   ListOp stored = op;
@@ -136,7 +205,10 @@ void EndList() {
   Context& c = Current();
   if (RefusedInsideBegin(c)) return;
   if (c.compilingList == 0) return SetError(c, GL_INVALID_OPERATION);
-  c.lists[c.compilingList] = std::move(c.compiling);
+  Bake(&c.compiling);
+  DisplayList& replaced = c.lists[c.compilingList];
+  ReleaseBaked(c, replaced.baked);
+  replaced = std::move(c.compiling);
   c.compiling = DisplayList();
   c.compilingList = 0;
 }
@@ -145,7 +217,12 @@ void DeleteLists(GLuint list, GLsizei range) {
   Context& c = Current();
   if (RefusedInsideBegin(c)) return;
   if (range < 0) return SetError(c, GL_INVALID_VALUE);
-  for (GLsizei i = 0; i < range; ++i) c.lists.erase(list + static_cast<GLuint>(i));
+  for (GLsizei i = 0; i < range; ++i) {
+    const auto it = c.lists.find(list + static_cast<GLuint>(i));
+    if (it == c.lists.end()) continue;
+    ReleaseBaked(c, it->second.baked);
+    c.lists.erase(it);
+  }
 }
 
 void ListBase(GLuint base) {

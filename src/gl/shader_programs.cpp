@@ -14,7 +14,8 @@ constexpr const char* kFaultVariable = "ROZEVA_GL_FAULT";
 constexpr const char* kUniformNames[kUniformCount] = {
     "u_projection",      "u_lightPosition",   "u_lightAmbient",     "u_lightDiffuse",
     "u_lightSpecular",   "u_modelAmbient",    "u_materialAmbient",  "u_materialDiffuse",
-    "u_materialSpecular", "u_materialEmission", "u_shininess",      "u_texture"};
+    "u_materialSpecular", "u_materialEmission", "u_shininess",      "u_texture",
+    "u_modelview",       "u_normalMatrix"};
 
 // OpenGL 1.1's lighting per vertex, as the fixed function computes it: the
 // emission and the scene's ambient, then light 0's ambient, diffuse and
@@ -23,8 +24,8 @@ constexpr const char* kUniformNames[kUniformCount] = {
 constexpr const char* kVertexBody = R"(
 precision highp float;
 
-attribute vec3 a_position;  // eye space
-attribute vec3 a_normal;    // eye space, as long as the modelview made it
+attribute vec3 a_position;  // eye space, or object space with OBJECT_SPACE
+attribute vec3 a_normal;    // likewise; as long as the modelview made it
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
 
@@ -39,12 +40,21 @@ uniform vec4 u_materialDiffuse;
 uniform vec4 u_materialSpecular;
 uniform vec4 u_materialEmission;
 uniform float u_shininess;
+uniform mat4 u_modelview;
+uniform mat3 u_normalMatrix;
 
 varying vec4 v_color;
 varying vec2 v_texCoord;
 
 void main() {
-  gl_Position = u_projection * vec4(a_position, 1.0);
+#ifdef OBJECT_SPACE
+  vec3 eyePosition = (u_modelview * vec4(a_position, 1.0)).xyz;
+  vec3 eyeNormal = u_normalMatrix * a_normal;
+#else
+  vec3 eyePosition = a_position;
+  vec3 eyeNormal = a_normal;
+#endif
+  gl_Position = u_projection * vec4(eyePosition, 1.0);
   gl_PointSize = 1.0;
   v_texCoord = a_texCoord;
 #ifdef LIGHTING
@@ -58,12 +68,12 @@ void main() {
   vec3 color = u_materialEmission.rgb + u_modelAmbient.rgb * ambient.rgb;
 #ifdef LIGHT0
 #ifdef NORMALIZE
-  vec3 n = normalize(a_normal);
+  vec3 n = normalize(eyeNormal);
 #else
-  vec3 n = a_normal;
+  vec3 n = eyeNormal;
 #endif
   vec3 l = u_lightPosition.w == 0.0 ? normalize(u_lightPosition.xyz)
-                                    : normalize(u_lightPosition.xyz - a_position);
+                                    : normalize(u_lightPosition.xyz - eyePosition);
   float nDotL = dot(n, l);
   color += u_lightAmbient.rgb * ambient.rgb;
   if (nDotL > 0.0) {
@@ -111,6 +121,7 @@ std::string Defines(unsigned features) {
   if (features & kFeatureColorMaterial) defines += "#define COLOR_MATERIAL\n";
   if (features & kFeatureNormalize) defines += "#define NORMALIZE\n";
   if (features & kFeatureTexture) defines += "#define TEXTURE\n";
+  if (features & kFeatureObjectSpace) defines += "#define OBJECT_SPACE\n";
   const char* fault = std::getenv(kFaultVariable);
   if (fault != nullptr && std::strcmp(fault, "no-specular") == 0) defines += "#define DROP_SPECULAR\n";
   return defines;
@@ -212,6 +223,12 @@ bool ShaderPrograms::Use(unsigned features, const DrawUniforms& u, std::uint64_t
     set4(kUMaterialSpecular, u.materialSpecular, p.last.materialSpecular);
     set4(kUMaterialEmission, u.materialEmission, p.last.materialEmission);
     if (!p.lastValid || u.shininess != p.last.shininess) es_.Uniform1f(p.location[kUShininess], u.shininess);
+  }
+  if (features & kFeatureObjectSpace) {
+    if (!p.lastValid || std::memcmp(u.modelview, p.last.modelview, sizeof u.modelview) != 0)
+      es_.UniformMatrix4fv(p.location[kUModelview], 1, GL_FALSE, u.modelview);
+    if (!p.lastValid || std::memcmp(u.normalMatrix, p.last.normalMatrix, sizeof u.normalMatrix) != 0)
+      es_.UniformMatrix3fv(p.location[kUNormalMatrix], 1, GL_FALSE, u.normalMatrix);
   }
   if (!p.lastValid) es_.Uniform1i(p.location[kUTexture], 0);
   p.last = u;

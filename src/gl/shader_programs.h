@@ -27,14 +27,17 @@ enum ProgramFeature : unsigned {
   kFeatureColorMaterial = 1u << 2,
   kFeatureNormalize = 1u << 3,
   kFeatureTexture = 1u << 4,
+  // Positions and normals in object space, carried by the modelview and
+  // normal matrix uniforms (baked lists); else they arrive in eye space.
+  kFeatureObjectSpace = 1u << 5,
 };
-constexpr unsigned kFeatureCombinations = 32;
+constexpr unsigned kFeatureCombinations = 64;
 
 // The uniforms of one draw, in the order of Uniform below.
 enum Uniform : int {
   kUProjection, kULightPosition, kULightAmbient, kULightDiffuse, kULightSpecular,
   kUModelAmbient, kUMaterialAmbient, kUMaterialDiffuse, kUMaterialSpecular, kUMaterialEmission,
-  kUShininess, kUTexture, kUniformCount
+  kUShininess, kUTexture, kUModelview, kUNormalMatrix, kUniformCount
 };
 
 struct DrawUniforms {
@@ -49,6 +52,8 @@ struct DrawUniforms {
   float materialSpecular[4];
   float materialEmission[4];
   float shininess;
+  float modelview[16];    // object space only
+  float normalMatrix[9];  // object space only
 };
 
 class ShaderPrograms {

@@ -138,6 +138,60 @@ TEST_F(LayerOnEs, ListsCalledThroughTheBaseReplayTheirMatrices) {
   EXPECT_EQ(gl11::TakeCounts().vertices, 4u);
 }
 
+// The colour at the centre of the picture, read from ES.
+std::vector<int> CentrePixel() {
+  gl11::Finish();
+  using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+  const auto read = reinterpret_cast<ReadPixels>(platform::GlProcAddress("glReadPixels"));
+  GLubyte rgba[4] = {};
+  read(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return {rgba[0], rgba[1], rgba[2]};
+}
+
+// A lit, red triangle over the centre, as a glyph list draws its face.
+void LitTriangle() {
+  gl11::Begin(GL_TRIANGLES);
+  gl11::Normal3f(0.0f, 0.0f, 1.0f);
+  gl11::Vertex3f(-1.0f, -1.0f, 0.0f);
+  gl11::Vertex3f(1.0f, -1.0f, 0.0f);
+  gl11::Vertex3f(0.0f, 1.0f, 0.0f);
+  gl11::End();
+}
+
+TEST_F(LayerOnEs, AListDrawsWhatItsCallsDrawImmediately) {
+  gl11::Viewport(0, 0, 64, 64);
+  gl11::Enable(GL_LIGHTING);
+  gl11::Enable(GL_LIGHT0);
+  gl11::Enable(GL_COLOR_MATERIAL);
+  gl11::Color4ub(255, 0, 0, 255);
+  const GLuint list = gl11::GenLists(1);
+  gl11::NewList(list, GL_COMPILE);
+  LitTriangle();
+  gl11::Translatef(3.0f, 0.0f, 0.0f);
+  gl11::EndList();
+  gl11::Normal3f(1.0f, 0.0f, 0.0f);
+
+  // The list first, on a context nothing was drawn in yet.
+  gl11::Clear(GL_COLOR_BUFFER_BIT);
+  gl11::CallList(list);
+  const std::vector<int> fromList = CentrePixel();
+  GLfloat normal[3];
+  gl11::GetFloatv(GL_CURRENT_NORMAL, normal);
+  EXPECT_EQ(normal[0], 0.0f) << "the list leaves its last normal current";
+  EXPECT_EQ(normal[2], 1.0f);
+  GLfloat m[16];
+  gl11::GetFloatv(GL_MODELVIEW_MATRIX, m);
+  EXPECT_EQ(m[12], 3.0f);
+
+  gl11::LoadIdentity();
+  gl11::Clear(GL_COLOR_BUFFER_BIT);
+  LitTriangle();
+  const std::vector<int> immediate = CentrePixel();
+  EXPECT_GT(immediate[0], 200) << "lit red";
+  EXPECT_EQ(immediate[1], 0);
+  EXPECT_EQ(fromList, immediate);
+}
+
 // The texels gluBuild2DMipmaps uploads on a desktop context, level by level.
 std::vector<std::vector<std::uint8_t>> GluLevels(const std::vector<std::uint8_t>& rgb, int w, int h) {
   std::vector<std::vector<std::uint8_t>> levels;
