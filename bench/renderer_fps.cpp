@@ -6,10 +6,12 @@
 // interleaved round by round; min, median and max of the rounds are shown,
 // and shaders against fixed as the ratio of the medians.
 //
-// Processor time per frame: "main" is the drawing thread (the scene code,
-// the GL front end, and for shaders the layer); "layer" is the layer's own
-// part of it, the drawing thread's time less what it spent inside ES calls.
-// llvmpipe rasterizes on threads of its own, which neither counts.
+// Processor time per frame: "all" is the whole process, llvmpipe's
+// rasterizing threads included (the work a frame takes, whatever else the
+// machine runs; on a busy machine fps tell less); "main" is the drawing
+// thread (the scene code, the GL front end, and for shaders the layer);
+// "layer" is the layer's own part of it, the drawing thread's time less
+// what it spent inside ES calls.
 //
 //   cd assets && xvfb-run -a ../build/renderer_fps [seconds per scene and round]
 
@@ -58,6 +60,12 @@ double ThreadCpuMs() {
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double WallSeconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -65,7 +73,7 @@ double WallSeconds() {
 }
 
 // The child: every scene for `seconds`, one line each:
-// "ORDER FPS MAIN_CPU_MS LAYER_CPU_MS".
+// "ORDER FPS ALL_CPU_MS MAIN_CPU_MS LAYER_CPU_MS".
 int Child(const char* renderer, int width, int height, double seconds) {
   gl::UseRenderer(*gl::RendererNamed(renderer));
   capture::DemoStage stage;
@@ -79,6 +87,7 @@ int Child(const char* renderer, int width, int height, double seconds) {
     gl11::TakeCounts();
     int frames = 0;
     const double cpuStart = ThreadCpuMs();
+    const double processStart = ProcessCpuMs();
     const double start = WallSeconds();
     double now;
     do {
@@ -88,16 +97,17 @@ int Child(const char* renderer, int width, int height, double seconds) {
       now = WallSeconds();
     } while (now - start < seconds);
     const double mainMs = (ThreadCpuMs() - cpuStart) / frames;
+    const double allMs = (ProcessCpuMs() - processStart) / frames;
     const double esMs = gl11::TakeCounts().esCpuSeconds * 1e3 / frames;
     const bool shaders = std::strcmp(renderer, "shaders") == 0;
-    std::printf("%d %.3f %.4f %.4f\n", scene.order, frames / (now - start), mainMs,
+    std::printf("%d %.3f %.4f %.4f %.4f\n", scene.order, frames / (now - start), allMs, mainMs,
                 shaders ? mainMs - esMs : 0.0);
   }
   return 0;
 }
 
 struct Samples {
-  std::vector<double> fps, mainMs, layerMs;
+  std::vector<double> fps, allMs, mainMs, layerMs;
 };
 
 double Median(std::vector<double> v) {
@@ -113,10 +123,11 @@ bool RunChild(const char* self, const char* renderer, const Size& size, double s
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return false;
   int order;
-  double fps, mainMs, layerMs;
-  while (std::fscanf(pipe, "%d %lf %lf %lf", &order, &fps, &mainMs, &layerMs) == 4) {
+  double fps, allMs, mainMs, layerMs;
+  while (std::fscanf(pipe, "%d %lf %lf %lf %lf", &order, &fps, &allMs, &mainMs, &layerMs) == 5) {
     Samples& s = (*out)[order];
     s.fps.push_back(fps);
+    s.allMs.push_back(allMs);
     s.mainMs.push_back(mainMs);
     s.layerMs.push_back(layerMs);
   }
@@ -147,8 +158,8 @@ int main(int argc, char** argv) {
         }
   std::printf("%d rounds of %.2f s per scene; fps min/median/max; processor ms per frame (medians)\n",
               kRounds, seconds);
-  std::printf("%-9s %-20s %-23s %-23s %7s %8s %8s %8s\n", "size", "scene", "fixed fps", "shaders fps",
-              "ratio", "main fx", "main sh", "layer");
+  std::printf("%-9s %-20s %-16s %-16s %6s %7s %7s %7s %7s %7s\n", "size", "scene", "fixed fps",
+              "shaders fps", "ratio", "all fx", "all sh", "main fx", "main sh", "layer");
   bool allFast = true;
   for (size_t s = 0; s < std::size(kSizes); ++s) {
     for (const Scene& scene : kScenes) {
@@ -162,9 +173,10 @@ int main(int argc, char** argv) {
       };
       const double ratio = Median(h.fps) / Median(f.fps);
       allFast = allFast && ratio >= 0.9;
-      std::printf("%4dx%-4d %-20s %-23s %-23s %7.2f %8.3f %8.3f %8.3f\n", kSizes[s].width,
-                  kSizes[s].height, scene.what, range(f.fps).c_str(), range(h.fps).c_str(), ratio,
-                  Median(f.mainMs), Median(h.mainMs), Median(h.layerMs));
+      std::printf("%4dx%-4d %-20s %-16s %-16s %6.2f %7.3f %7.3f %7.3f %7.3f %7.3f\n",
+                  kSizes[s].width, kSizes[s].height, scene.what, range(f.fps).c_str(),
+                  range(h.fps).c_str(), ratio, Median(f.allMs), Median(h.allMs), Median(f.mainMs),
+                  Median(h.mainMs), Median(h.layerMs));
     }
   }
   std::printf("%s\n", allFast ? "shaders at least 0.9 of fixed on every scene"
