@@ -7,8 +7,9 @@
 //
 // Implemented features:
 //  - immediate mode (points, lines, line strips and loops, triangles, strips,
-//    fans, quads, quad strips, polygons) batched into one vertex buffer and
-//    drawn with as few draw calls as the state allows;
+//    fans, quads, quad strips, polygons) carried to eye space on the CPU,
+//    batched into one vertex buffer and drawn with as few draw calls as the
+//    state allows; quads split along the diagonal Mesa's rasterizer takes;
 //  - the current colour, normal and texture coordinate, carried over between
 //    primitives and frames; a normal given after a vertex applies to the next;
 //  - the modelview and projection stacks, glTranslate/Rotate/Scale,
@@ -21,7 +22,9 @@
 //    filter, filters and wraps, completeness as OpenGL judges it;
 //  - back-face culling, front face, depth test, blending, dithering;
 //  - display lists (compile, compile and execute, nesting, glListBase with
-//    glCallLists of bytes, shorts or ints), glPushAttrib/glPopAttrib of the
+//    glCallLists of bytes, shorts or ints); a list of lit triangles that
+//    then moves the origin (a glyph) is kept as indexed geometry in buffers
+//    of its own and drawn in one call; glPushAttrib/glPopAttrib of the
 //    current, enable, lighting, polygon, colour-buffer, depth-buffer,
 //    texture, list, transform and viewport groups;
 //  - OpenGL's errors (GL_INVALID_ENUM, GL_INVALID_VALUE,
@@ -34,6 +37,8 @@
 //  - fog, alpha test, stipples, smoothing, logic op, texture generation, 1-D
 //    textures, texture environments other than GL_MODULATE: the switches are
 //    accepted and queryable but change no pixel;
+//  - texture images other than unsigned bytes without format conversion;
+//  - a glMaterial between glBegin and glEnd applies to the whole primitive;
 //  - anything the programs never call (no glTexImage2D of its own, no
 //    glClearColor, no feedback or selection).
 

@@ -105,10 +105,9 @@ void ApplyEsState(Context& c) {
       } else {
         es.Disable(e.es);
       }
-      now.enabled ^= Bit(e.cap);
     }
-    // Switches ES lacks are kept as they are, so they never count as differing.
-    now.enabled = (now.enabled & ~differ) | (c.a.enabled & differ);
+    // Switches ES lacks are taken over too, so they never count as differing.
+    now.enabled = c.a.enabled;
   }
   if (now.cullFaceMode != c.a.cullFaceMode) es.CullFace(now.cullFaceMode = c.a.cullFaceMode);
   if (now.frontFace != c.a.frontFace) es.FrontFace(now.frontFace = c.a.frontFace);
