@@ -312,11 +312,8 @@ void Materialfv(GLenum face, GLenum pname, const GLfloat* params) {
 }
 
 void Materiali(GLenum face, GLenum pname, GLint param) {
-  if (pname != GL_SHININESS) {
-    Context& c = Current();
-    if (c.compilingList == 0 || c.compileMode == GL_COMPILE_AND_EXECUTE) SetError(c, GL_INVALID_ENUM);
-    return;
-  }
+  // The one integer property; the others come as four floats.
+  if (pname != GL_SHININESS) return SetError(Current(), GL_INVALID_ENUM);
   const GLfloat value = static_cast<GLfloat>(param);
   Materialfv(face, pname, &value);
 }

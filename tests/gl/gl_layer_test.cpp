@@ -58,6 +58,8 @@ TEST_F(LayerOnEs, CallsOutOfPlaceSetOpenGlsErrorAndChangeNothing) {
       {"list named 0", [] { gl11::NewList(0, GL_COMPILE); }, GL_INVALID_VALUE},
       {"glEndList without glNewList", [] { gl11::EndList(); }, GL_INVALID_OPERATION},
       {"glNewList inside glNewList", [] { gl11::NewList(5, GL_COMPILE); gl11::NewList(6, GL_COMPILE); gl11::EndList(); }, GL_INVALID_OPERATION},
+      {"glMateriali of a colour", [] { gl11::Materiali(GL_FRONT, GL_AMBIENT, 1); }, GL_INVALID_ENUM},
+      {"shininess past 128", [] { gl11::Materiali(GL_FRONT, GL_SHININESS, 200); }, GL_INVALID_VALUE},
       {"negative viewport", [] { gl11::Viewport(0, 0, -1, 4); }, GL_INVALID_VALUE},
       {"glCallLists of an unknown type", [] { const GLubyte b[1] = {1}; gl11::CallLists(1, 0x1111, b); }, GL_INVALID_ENUM},
   };
