@@ -18,8 +18,10 @@ const GlCallTable kShaderCalls = {
 };
 Renderer current = Renderer::Fixed;
 #else
-// Built on the layer alone, every call is the layer's.
+// Built on the layer alone, every call is the layer's, and every context
+// it draws on is an ES one from the start.
 Renderer current = Renderer::Shaders;
+const bool esContexts = (platform::RequestGlApi(platform::GlApi::Es2), true);
 #endif
 
 }  // namespace
