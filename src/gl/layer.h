@@ -39,6 +39,8 @@
 //    accepted and queryable but change no pixel;
 //  - texture images other than unsigned bytes without format conversion;
 //  - a glMaterial between glBegin and glEnd applies to the whole primitive;
+//  - the texture matrix: glMatrixMode(GL_TEXTURE) is refused with
+//    GL_INVALID_ENUM;
 //  - anything the programs never call (no glTexImage2D of its own, no
 //    glClearColor, no feedback or selection).
 
