@@ -36,6 +36,8 @@ constexpr char kUsage[] =
     "  --preset NAME      x264's speed preset, ultrafast to placebo (default veryfast)\n"
     "  --frame ORDER:T:N  draw one frame of scene ORDER at tick T ms with frame count N to a PNG\n"
     "  --warmup K         with --frame: draw the demo's first K frames before it\n"
+    "  --renderer NAME    fixed (OpenGL's fixed function, the default) or shaders (our\n"
+    "                     OpenGL 1.1 layer on OpenGL ES 2.0)\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
 
@@ -138,6 +140,12 @@ const Option kOptions[] = {
      [](const std::string& v, CaptureOptions* o) {
        o->mode = CaptureMode::SingleFrame;
        return ParseFrame(v, o);
+     }},
+    {"--renderer", "fixed or shaders",
+     [](const std::string& v, CaptureOptions* o) {
+       const auto renderer = gl::RendererNamed(v);
+       if (renderer) o->renderer = *renderer;
+       return renderer.has_value();
      }},
     {"--warmup", "a whole number of frames, 0 or more",
      [](const std::string& v, CaptureOptions* o) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "gl/renderer.h"
+
 namespace capture {
 
 enum class CaptureMode { Video, SingleFrame, Help, Version };
@@ -27,6 +29,7 @@ struct CaptureOptions {
   std::uint32_t tick = 0;
   std::int32_t frameCount = 1;
   int warmupFrames = 0;
+  gl::Renderer renderer = gl::Renderer::Fixed;  // --renderer
 };
 
 struct ParsedOptions {

@@ -8,6 +8,7 @@
 
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
+#include "gl/renderer.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/window_visibility.h"
 
@@ -94,6 +95,8 @@ void DemoStage::Draw(int order, std::uint32_t tick, std::int32_t frameCount) {
 }
 
 void DemoStage::DrawUnseen(int order, std::uint32_t tick, std::int32_t frameCount) {
+  // OpenGL ES 2.0 cannot discard: there the frame is drawn and overwritten.
+  if (gl::CurrentRenderer() == gl::Renderer::Shaders) return Draw(order, tick, frameCount);
   glEnable(GL_RASTERIZER_DISCARD);
   Draw(order, tick, frameCount);
   glDisable(GL_RASTERIZER_DISCARD);

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "gl/renderer.h"
+
 namespace capture {
 
 constexpr int kRgbBytes = 3;
@@ -20,8 +22,11 @@ FrameTarget::FrameTarget(int width, int height) : width_(width), height_(height)
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glDrawBuffer(GL_COLOR_ATTACHMENT0);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  // ES draws to and reads from a framebuffer's only colour attachment anyway.
+  if (gl::CurrentRenderer() == gl::Renderer::Fixed) {
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+  }
 }
 
 FrameTarget::~FrameTarget() {
@@ -32,9 +37,18 @@ FrameTarget::~FrameTarget() {
 }
 
 void FrameTarget::ReadBack(std::vector<std::uint8_t>* rgb) const {
-  rgb->resize(static_cast<std::size_t>(width_) * height_ * kRgbBytes);
+  const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
+  rgb->resize(pixels * kRgbBytes);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rgb->data());
+  if (gl::CurrentRenderer() == gl::Renderer::Fixed) {
+    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rgb->data());
+    return;
+  }
+  // OpenGL ES reads RGBA only.
+  rgba_.resize(pixels * 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+  for (std::size_t i = 0; i < pixels; ++i)
+    for (int k = 0; k < kRgbBytes; ++k) (*rgb)[i * kRgbBytes + k] = rgba_[i * 4 + k];
 }
 
 }  // namespace capture

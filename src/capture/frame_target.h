@@ -30,6 +30,7 @@ class FrameTarget {
   unsigned colour_ = 0;
   unsigned depth_ = 0;
   bool complete_ = false;
+  mutable std::vector<std::uint8_t> rgba_;  // ES reads RGBA only
 };
 
 }  // namespace capture

@@ -1,6 +1,6 @@
 #include "demo/cube_demo.h"
 
-#include <GL/gl.h>
+#include "gl/gl_calls.h"
 
 #include <new>
 

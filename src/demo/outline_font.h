@@ -2,7 +2,7 @@
 // Extruded 3-D text: a font's glyphs built once into display lists, and
 // byte strings drawn centred on the current origin.
 
-#include <GL/gl.h>
+#include "gl/gl_calls.h"
 
 #include <cstdint>
 

@@ -2,8 +2,7 @@
 // frame. The music picks the scene; inside a scene, motion follows the
 // millisecond clock (t) and the frame counter (n).
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "gl/gl_calls.h"
 
 #include <cmath>
 #include <cstdint>

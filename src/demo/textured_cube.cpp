@@ -1,6 +1,6 @@
 #include "demo/textured_cube.h"
 
-#include <GL/glu.h>
+#include "gl/gl_calls.h"
 
 #include "image/bitmap_loader.h"
 #include "platform/window/gl_context.h"

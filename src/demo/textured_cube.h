@@ -1,7 +1,7 @@
 #pragma once
 // A cube with corners at +-1 on every axis and its own texture on each face.
 
-#include <GL/gl.h>
+#include "gl/gl_calls.h"
 
 #include <cstdint>
 

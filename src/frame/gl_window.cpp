@@ -1,7 +1,6 @@
 #include "frame/gl_window.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "gl/gl_calls.h"
 
 #include <cstdio>
 #include <cstdlib>

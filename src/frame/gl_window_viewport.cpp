@@ -1,5 +1,4 @@
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "gl/gl_calls.h"
 
 #include "frame/gl_window.h"
 

@@ -21,10 +21,12 @@
 #include "support/recording_demo.h"
 
 // Counts the frames that reach the driver: the demo's glFlush calls bind to
-// this one, which passes them on to the real one.
+// this one, which passes them on to the real one. (Defined under its real
+// name, which gl/gl_calls.h otherwise maps to the dispatch table.)
 namespace {
 int flushCount = 0;
 }
+#undef glFlush
 extern "C" void glFlush() {
   using Flush = void (*)();
   static const auto real = reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "glFlush"));

@@ -70,7 +70,7 @@ expect_screen() {
 # The demo with the signals' default actions: a shell starts a background
 # command with SIGINT and SIGQUIT ignored, and the program keeps what it
 # was started with ignored.
-run_demo() { exec env --default-signal=INT,QUIT "$ROZEVA_BINARY_DIR/rozeva"; }
+run_demo() { exec env --default-signal=INT,QUIT "$ROZEVA_BINARY_DIR/${demo_program:-rozeva}"; }
 
 # Starts the demo in the current folder, accepts the setup dialog's
 # defaults (640x480x16, fullscreen) and waits for its frames; sets pid, id.
@@ -111,6 +111,26 @@ order_15_in_fullscreen() {
   set -e; cd "$(demo_folder)"
   "$ROZEVA_BINARY_DIR/make_short_module" ru-rudad.it
   start_fullscreen
+  expect_exit "$pid" 20 0; expect_screen 1280x1024
+}
+
+# The same run with every OpenGL call drawn by our layer on OpenGL ES 2.0.
+order_15_on_shaders() {
+  set -e; cd "$(demo_folder)"
+  "$ROZEVA_BINARY_DIR/make_short_module" ru-rudad.it
+  export ROZEVA_RENDERER=shaders
+  start_fullscreen
+  import -window root "$shots/display-fullscreen-shaders.png"
+  expect_exit "$pid" 20 0; expect_screen 1280x1024
+}
+
+# The demo built on the layer alone, without libGL, plays the same way.
+order_15_on_the_layer_alone() {
+  set -e; cd "$(demo_folder)"
+  "$ROZEVA_BINARY_DIR/make_short_module" ru-rudad.it
+  export demo_program=rozeva-on-gl-layer SDL_VIDEO_X11_WMCLASS=rozeva  # the class the rows look for
+  start_fullscreen
+  import -window root "$shots/display-fullscreen-layer-alone.png"
   expect_exit "$pid" 20 0; expect_screen 1280x1024
 }
 
@@ -236,6 +256,8 @@ windowed_start_and_dialog_corner() {
 row "Escape in fullscreen: exit 0, 1280x1024 back"        escape_in_fullscreen            bare
 row "close box in fullscreen: exit 0, 1280x1024 back"     close_box_in_fullscreen         wm
 row "order 15 in fullscreen: exit 0, 1280x1024 back"      order_15_in_fullscreen          bare
+row "order 15 on the shader renderer: exit 0, restored"   order_15_on_shaders             bare
+row "order 15 built on the layer alone: exit 0, restored" order_15_on_the_layer_alone     bare
 row "Alt+Q/F/Space/W: nothing; Alt+F4: exit 0, restored"  alt_keys_in_fullscreen          bare
 row "SIGINT in fullscreen: exit 0, 1280x1024 back"        sigint_in_fullscreen            bare
 row "SIGTERM in fullscreen: exit 0, 1280x1024 back"       sigterm_in_fullscreen           bare

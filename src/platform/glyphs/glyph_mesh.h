@@ -4,8 +4,7 @@
 // calls are recorded first, away from OpenGL, so that meshing can run on
 // another thread while the lists of earlier glyphs are compiled.
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "gl/gl_calls.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // with side walls along every contour; front faces are counter-clockwise.
 // Each list ends by moving the origin by the glyph's cell increment.
 
-#include <GL/gl.h>
+#include "gl/gl_calls.h"
 
 #include <memory>
 

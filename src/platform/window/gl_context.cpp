@@ -54,7 +54,7 @@ std::vector<Candidate> CandidatesFor(const PixelFormatDescriptor& request) {
 
 void RequestAttributes(const Candidate& candidate, const PixelFormatDescriptor& request) {
   SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  RequestGlApiAttributes();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (request.flags & kPfdDoubleBuffer) != 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, candidate.red);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, candidate.green);
@@ -64,7 +64,27 @@ void RequestAttributes(const Candidate& candidate, const PixelFormatDescriptor& 
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.stencilBits);
 }
 
+GlApi requestedApi = GlApi::Desktop;
+
 }  // namespace
+
+void RequestGlApi(GlApi api) { requestedApi = api; }
+
+GlApi RequestedGlApi() { return requestedApi; }
+
+void RequestGlApiAttributes() {
+  if (requestedApi == GlApi::Es2) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  }
+}
+
+void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+const void* CurrentGlContextId() { return SDL_GL_GetCurrentContext(); }
 
 int ChoosePixelFormat(Window* window, const PixelFormatDescriptor& request) {
   if (!IsLiveWindow(window)) return 0;

@@ -52,6 +52,21 @@ GlContext* GetCurrentGlContext();
 bool HasCurrentGlContext();
 void DeleteGlContext(GlContext* context);
 
+// The kind of context CreateGlContext and OffscreenGl make from now on:
+// desktop OpenGL with the compatibility profile (OpenGL 1.1 calls work), or
+// OpenGL ES 2.0, which offers only shaders and buffers.
+enum class GlApi { Desktop, Es2 };
+void RequestGlApi(GlApi api);
+GlApi RequestedGlApi();
+// Applies the requested kind to the attributes the next SDL context is made
+// with.
+void RequestGlApiAttributes();
+// An entry point of the current context's API, or null; for a GL loader.
+void* GlProcAddress(const char* name);
+// Stands for the current context (null without one); a new context gives a
+// different value while the old one lives.
+const void* CurrentGlContextId();
+
 // Presents the back buffer; nothing happens on a window without a context.
 void SwapBuffers(Window* window);
 // How many times SwapBuffers presented a frame on the window.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/window/gl_context.h"
+
 namespace platform {
 
 OffscreenGl::OffscreenGl(int width, int height) {
@@ -9,7 +11,7 @@ OffscreenGl::OffscreenGl(int width, int height) {
     error_ = SDL_GetError();
     return;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  RequestGlApiAttributes();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
