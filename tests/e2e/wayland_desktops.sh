@@ -117,9 +117,7 @@ display_without_server() {
 
 # Runs a row without X in namespaces of its own (no display :75 there).
 without_x() {
-  local private=(unshare --mount --net --pid --fork --mount-proc --propagation private)
-  [ "$(id -u)" -eq 0 ] || private+=(--map-root-user)
-  if "${private[@]}" bash ${E2E_TRACE:+-x} -c "$(declare -f); $1"; then
+  if in_private_namespaces bash ${E2E_TRACE:+-x} -c "$(declare -f); $1"; then
     echo "passed: $1"
   else
     echo "FAILED: $1"; failures=$((failures + 1))

@@ -10,12 +10,18 @@
 
 export nested_screen=1280x1024   # the Xvfb, and the compositor's output in it
 
+# Runs the command in new mount, network and process namespaces.
+in_private_namespaces() {
+  local private=(unshare --mount --net --pid --fork --mount-proc --propagation private)
+  [ "$(id -u)" -eq 0 ] || private+=(--map-root-user)
+  "${private[@]}" "$@"
+}
+
 # Runs the function named $2 on the compositor $1 (weston or mutter). Inside,
 # DISPLAY names the compositor's Xwayland and OUTER_DISPLAY the Xvfb.
 on_compositor() {
-  local compositor=$1 scenario=$2 private=(unshare --mount --net --pid --fork --mount-proc --propagation private)
-  [ "$(id -u)" -eq 0 ] || private+=(--map-root-user)
-  if "${private[@]}" bash ${E2E_TRACE:+-x} -c "$(declare -f); start_desktop $compositor && $scenario"; then
+  local compositor=$1 scenario=$2
+  if in_private_namespaces bash ${E2E_TRACE:+-x} -c "$(declare -f); start_desktop $compositor && $scenario"; then
     echo "passed: $scenario on $compositor"
   else
     echo "FAILED: $scenario on $compositor"; failures=$((failures + 1))
@@ -67,16 +73,9 @@ start_desktop() {
   DISPLAY=$OUTER_DISPLAY xdotool mousemove "$((${nested_screen%x*} / 2))" "$((${nested_screen#*x} / 2))"
 }
 
-# Gives the window the focus through the window manager (a compositor's
-# focus follows its own, not a bare X focus request) and types the keys.
-press() {  # window keys...
-  local id=$1; shift
-  for _ in $(seq 30); do
-    xdotool windowactivate --sync "$id" 2> /dev/null && break
-    sleep 0.1
-  done
-  xdotool key --delay 50 "$@"
-}
+# A compositor gives the keyboard to the window its window manager
+# activates, not to a bare X focus request (x_session.sh's press).
+export focus_request=windowactivate
 
 # A screenshot of what the user sees: the compositor's output on the Xvfb.
 screenshot() {
