@@ -11,6 +11,8 @@ set(ROZEVA_SCREENSHOT_BASE_URL "https://rozeva.invalid/screenshots"
     CACHE STRING "Web folder holding the screenshots the AppStream metainfo names")
 
 install(TARGETS rozeva rozeva-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The demo starts it from ../libexec/rozeva next to itself.
+install(TARGETS rozeva-display-watch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rozeva)
 
 # The six textures and the module, named as the programs open them.
 install(FILES

@@ -137,6 +137,8 @@ sigquit_in_fullscreen() { signal_in_fullscreen QUIT; }
 
 sigkill_in_fullscreen() {  # nothing of the program runs: the watcher restores
   set -e; start_fullscreen
+  # The watcher is a program of its own, not a fork of the demo's threads.
+  [ "$(ps -o args= --ppid "$pid")" = rozeva-display-watch ]
   kill -KILL "$pid"
   expect_exit "$pid" 5 137; expect_screen 1280x1024
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <ctime>
 
 #include "platform/window/display_mode_guard.h"
@@ -28,6 +30,13 @@ ModeRecord ownChange{};
 bool changeInEffect = false;
 // Fullscreen asked of a Wayland desktop's window manager is in effect.
 bool wmFullscreenInEffect = false;
+
+// This copy, as other copies find it: its window (whose _NET_WM_PID SDL
+// sets) and process id.
+ModeOwner Owner() {
+  const ::Window window = AllWindows().empty() ? None : XWindowOf(AllWindows().front());
+  return ModeOwner{window, static_cast<long>(getpid())};
+}
 
 void MarkWindowsFullscreen(bool on) {
   for (Window* window : AllWindows()) window->fullscreen = on;
@@ -83,7 +92,7 @@ DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request)
   }
   const ScreenMode users = changeInEffect ? ownChange.user : UsersMode(display, current);
   if (!SetScreenMode(display, wanted)) return DisplayChange::Refused;
-  ownChange = ModeRecord{users, wanted};
+  ownChange = ModeRecord{users, wanted, Owner()};
   changeInEffect = true;
   RecordModeChange(display, ownChange);
   GuardModeRecord(ownChange);
