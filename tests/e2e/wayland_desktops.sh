@@ -25,10 +25,10 @@ export shots="$ROZEVA_BINARY_DIR/e2e-shots"
 mkdir -p "$shots"
 failures=0
 
-# The screenshot $1 shows the demo's black over all four corners of the
-# output: its picture covers the output.
+# The screenshot $1 shows the demo's black at the corners and the middles
+# of the edges of the output: its picture covers the output.
 covered() {
-  screenshot "$1" && /usr/bin/python3 "$ROZEVA_SOURCE_DIR/tests/e2e/output_corners.py" "$1" 2> /dev/null
+  screenshot "$1" && /usr/bin/python3 "$ROZEVA_SOURCE_DIR/tests/e2e/output_edges.py" "$1" 2> /dev/null
 }
 
 # The window's size in fullscreen: mutter keeps the chosen mode and
@@ -42,14 +42,18 @@ fullscreen_size() {
 start_fullscreen() {
   errors=$(mktemp)
   "$ROZEVA_BINARY_DIR/rozeva" 2> "$errors" & pid=$!
-  press "$(wait_named Setup 20)" Return
+  press_until "$(wait_named Setup 20)" "! xdotool search --name '^Setup\$'" Return
   id=$(wait_demo 20 "$pid")
+  wait_for "fullscreen $id" 20
   wait_for "covered $shots/wayland-$COMPOSITOR-fullscreen.png" 20
-  # Asked of the window manager, and never frozen by it.
-  xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN
-  ! xprop -id "$id" _XWAYLAND_ALLOW_COMMITS | grep -q '= 0'
-  xdotool getwindowgeometry "$id" | grep -q 'Position: 0,0'
-  xdotool getwindowgeometry "$id" | grep -q "Geometry: $(fullscreen_size)"
+  ! xprop -id "$id" _XWAYLAND_ALLOW_COMMITS | grep -q '= 0'   # never frozen
+}
+
+# Made fullscreen by the window manager, at the origin, in its size.
+fullscreen() {
+  xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN &&
+    xdotool getwindowgeometry "$1" | grep -q 'Position: 0,0' &&
+    xdotool getwindowgeometry "$1" | grep -q "Geometry: $(fullscreen_size)"
 }
 
 # Nothing of the mode stays: no record for other copies, and the output in
@@ -68,12 +72,11 @@ windowed() {
 
 fullscreen_and_back() {
   set -e; start_fullscreen
-  press "$id" f
-  wait_for "windowed $id" 20
+  press_until "$id" "windowed $id" f
   wait_for "! covered $shots/wayland-$COMPOSITOR-window.png" 20
-  press "$id" f
+  press_until "$id" "fullscreen $id" f
   wait_for "covered $shots/wayland-$COMPOSITOR-fullscreen-again.png" 20
-  press "$id" Escape
+  press_until "$id" "! kill -0 $pid" Escape
   expect_exit "$pid" 10 0
   nothing_left
 }

@@ -37,14 +37,22 @@ int NoteLossFromError(Display* display, XErrorEvent* error) {
     }
     if (AnyWindowLost()) return 0;
   }
-  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+  // SDL chains to the handler it found at its start; after a restart of
+  // its video that may be this one, which must not go round in a circle.
+  static bool passing = false;
+  if (passing || previousHandler == nullptr) return 0;
+  passing = true;
+  previousHandler(display, error);
+  passing = false;
+  return 0;
 }
 
 }  // namespace
 
 void WatchForWindowLoss() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  previousHandler = XSetErrorHandler(NoteLossFromError);
+  const XErrorHandler found = XSetErrorHandler(NoteLossFromError);
+  if (found != NoteLossFromError) previousHandler = found;
 }
 
 void NoteWindowLoss(const SDL_Event& event) {

@@ -77,6 +77,19 @@ start_desktop() {
 # activates, not to a bare X focus request (x_session.sh's press).
 export focus_request=windowactivate
 
+# Types the keys on the window until the condition holds, a few times: a
+# compositor hands the keyboard to a window a moment after activating it,
+# and keys typed before then are lost.
+press_until() {  # window condition keys...
+  local id=$1 condition=$2; shift 2
+  for _ in 1 2 3 4 5; do
+    press "$id" "$@"
+    wait_for "$condition" 5 2> /dev/null && return 0
+  done
+  echo "no effect of $* on window $id: $condition" >&2
+  return 1
+}
+
 # A screenshot of what the user sees: the compositor's output on the Xvfb.
 screenshot() {
   import -display "$OUTER_DISPLAY" -window root "$1"
