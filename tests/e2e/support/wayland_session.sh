@@ -58,7 +58,11 @@ start_desktop() {
       number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$log" | head -1)
       ;;
     mutter)
-      # Mutter wants a session bus; its nested output takes the size asked here.
+      # Mutter wants a session bus, and the bus a machine id, which a freshly
+      # made root may hold empty; its nested output takes the size asked here.
+      if [ -e /etc/machine-id ] && [ ! -s /etc/machine-id ]; then
+        dbus-uuidgen > /tmp/machine-id && mount --bind /tmp/machine-id /etc/machine-id
+      fi
       DISPLAY=$OUTER_DISPLAY MUTTER_DEBUG_DUMMY_MODE_SPECS=$nested_screen \
         dbus-run-session -- mutter --nested --wayland > "$log" 2>&1 &
       wait_for "grep -q 'Using public X11 display' $log" 30 || { cat "$log" >&2; return 1; }
