@@ -18,6 +18,8 @@ set(ROZEVA_PACKAGE_MAINTAINER ""
     CACHE STRING "Maintainer of the Debian package, 'Name <address>'")
 
 install(TARGETS rozeva rozeva-capture RUNTIME DESTINATION ${ROZEVA_INSTALL_GAMESDIR})
+# The demo starts it from ../libexec/rozeva next to itself.
+install(TARGETS rozeva-display-watch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rozeva)
 
 # The six textures and the module, named as the programs open them.
 install(FILES

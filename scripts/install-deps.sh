@@ -13,6 +13,8 @@ PACKAGES=(
   # tests: headless display, driving windows, foreign files, sound checks
   libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils openbox imagemagick python3-pil
   openmpt123 sox
+  # tests: Wayland desktops with their X server (weston, GNOME's mutter), keyboard layouts
+  weston xwayland mutter dbus x11-xkb-utils
   # the capture's video path (optional for users, tested here)
   ffmpeg
   # the Debian package (Depends from the binaries), checks of its desktop files, Debian's package checker

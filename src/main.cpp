@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "demo/command_line.h"
 #include "demo/cube_demo.h"
@@ -7,6 +8,11 @@
 #include "frame/entry_point.h"
 #include "gl/renderer.h"
 #include "platform/files/data_folder.h"
+#include "platform/window/display_available.h"
+
+namespace {
+constexpr int kExitNoDisplay = 1;
+}  // namespace
 
 int main(int argc, char** argv) {
   if (const auto answered = AnswerCommandLine(argc, argv, stdout, stderr)) return *answered;
@@ -17,6 +23,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     gl::UseRenderer(*renderer);
+  }
+  // Without X nothing can ask, show or draw: one line instead of the setup
+  // dialog's defaults taken and a box's question answered on standard error.
+  if (const std::string problem = platform::XDisplayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "rozeva: %s\n", problem.c_str());
+    return kExitNoDisplay;
   }
   files::EnterDataFolder(DemoFileNames());
   return RunEntryPoint(

@@ -75,7 +75,7 @@ run_demo() { exec env --default-signal=INT,QUIT "$ROZEVA_BINARY_DIR/${demo_progr
 # Starts the demo in the current folder, accepts the setup dialog's
 # defaults (640x480x16, fullscreen) and waits for its frames; sets pid, id.
 start_fullscreen() {
-  run_demo & pid=$!
+  run_demo 2>> "${demo_errors:-/dev/stderr}" & pid=$!
   press "$(wait_named Setup 10)" Return
   id=$(wait_demo 10 "$pid")
   expect_screen 640x480
@@ -157,8 +157,30 @@ sigquit_in_fullscreen() { signal_in_fullscreen QUIT; }
 
 sigkill_in_fullscreen() {  # nothing of the program runs: the watcher restores
   set -e; start_fullscreen
+  # The watcher is a program of its own, not a fork of the demo's threads.
+  [ "$(ps -o args= --ppid "$pid")" = rozeva-display-watch ]
   kill -KILL "$pid"
   expect_exit "$pid" 5 137; expect_screen 1280x1024
+}
+
+# Another client destroys the window (xdotool windowclose): the demo ends
+# as its close box would end it, at once, without a stream of X errors.
+window_destroyed_in_fullscreen() {
+  set -e; demo_errors=$(mktemp); trap 'rm -f "$demo_errors"' EXIT
+  start_fullscreen
+  xdotool windowclose "$id"
+  expect_exit "$pid" 5 0; expect_screen 1280x1024
+  ! grep -m 3 -E 'Bad(Drawable|Window)' "$demo_errors" >&2
+}
+
+window_destroyed_in_a_window() {  # under the window manager, which framed it
+  set -e; demo_errors=$(mktemp); trap 'rm -f "$demo_errors"' EXIT
+  start_fullscreen
+  press "$id" f
+  expect_screen 1280x1024
+  xdotool windowclose "$id"
+  expect_exit "$pid" 5 0
+  ! grep -m 3 -E 'Bad(Drawable|Window)' "$demo_errors" >&2
 }
 
 # The loader's box during start-up, after the switch: a texture is
@@ -270,6 +292,8 @@ row "two copies, first ends first: 1280x1024 stays"       two_copies_first_ends_
 row "two copies, second ends first: 640x480 until first"  two_copies_second_ends_first    bare
 row "leaving fullscreen under a WM: 640x480 outer size"   frame_after_leaving_fullscreen  wm
 row "windowed under a WM: 640x480 outer, dialog corner"   windowed_start_and_dialog_corner wm
+row "window destroyed in fullscreen: exit 0, restored"    window_destroyed_in_fullscreen  bare
+row "window destroyed, windowed under a WM: exit 0"       window_destroyed_in_a_window    wm
 
 [ "$failures" -eq 0 ] && echo "all rows passed"
 exit "$failures"

@@ -39,6 +39,9 @@ done
 [ "$code" -eq 2 ] && grep -q "unknown argument '--fullscreen'" "$scratch/err" \
   || fail "rozeva --fullscreen: exit $code, '$(cat "$scratch/err")'"
 
+# The watcher the demo starts at a display mode change, where it looks.
+[ -x "$prefix/libexec/rozeva/rozeva-display-watch" ] || fail "no libexec/rozeva/rozeva-display-watch"
+
 # The desktop entry starts the installed demo with the installed icon.
 # (Picked by content: under /usr other programs' files lie next to ours.)
 desktop=$(grep -l '^Exec=rozeva$' "$prefix"/share/applications/*.desktop 2> /dev/null | head -1)

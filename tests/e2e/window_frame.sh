@@ -50,9 +50,41 @@ refused_then_closed() {
   expect_exit "$pid" 5 0
 }
 
+# Letter keys on other keyboard layouts, on a 1280x1024 screen (windowed
+# after the question). Russian prints no Latin letters: the keys at the
+# places of Q and F (й, а) act as Q and F. French prints its own: A sits
+# where a US keyboard has Q and does nothing, Q ends the demo.
+start_windowed_on_layout() {
+  setxkbmap "$1"
+  "$ROZEVA_BINARY_DIR/rozeva" & pid=$!; trap "kill $pid 2>/dev/null || true" EXIT
+  press "$(wait_named Setup 10)" Return
+  press "$(wait_named VRMB 10)" Return    # Yes: stay windowed
+  id=$(wait_demo 2)
+}
+
+russian_layout() {
+  set -e; start_windowed_on_layout ru
+  press "$id" Cyrillic_a                  # the key engraved F: fullscreen asked again
+  press "$(wait_named VRMB 10)" Return
+  press "$id" Cyrillic_shorti             # the key engraved Q
+  expect_exit "$pid" 5 0
+}
+
+french_layout() {
+  set -e; start_windowed_on_layout fr
+  press "$id" a                           # where US has Q: nothing
+  sleep 0.5; kill -0 "$pid"
+  press "$id" f                           # F: fullscreen asked again
+  press "$(wait_named VRMB 10)" Return
+  press "$id" q
+  expect_exit "$pid" 5 0
+}
+
 on_screen 640x480x16 granted_fullscreen
 on_screen 1280x1024x24 refused_then_windowed
 on_screen 1280x1024x24 refused_then_closed
+on_screen 1280x1024x24 russian_layout
+on_screen 1280x1024x24 french_layout
 
 [ "$failures" -eq 0 ] && echo "all scenarios passed"
 exit "$failures"

@@ -5,14 +5,34 @@
 #include <cstdlib>
 
 namespace platform {
+namespace {
 
-bool DisplayAvailable() {
+constexpr char kRemedy[] = "run it in an X or Xwayland session";
+
+const char* DisplayName() {
   const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') return false;
-  Display* display = XOpenDisplay(nullptr);
+  return name != nullptr && *name != '\0' ? name : nullptr;
+}
+
+bool CanOpen(const char* name) {
+  Display* display = XOpenDisplay(name);
   if (display == nullptr) return false;
   XCloseDisplay(display);
   return true;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  const char* name = DisplayName();
+  return name != nullptr && CanOpen(name);
+}
+
+std::string XDisplayProblem() {
+  const char* name = DisplayName();
+  if (name == nullptr) return std::string("needs an X display: ") + kRemedy;
+  if (!CanOpen(name)) return std::string("cannot open the X display \"") + name + "\": " + kRemedy;
+  return {};
 }
 
 }  // namespace platform

@@ -1,67 +1,58 @@
 #include "platform/window/display_mode_guard.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <string>
+
+#include "platform/files/executable_folder.h"
+#include "platform/window/display_watch.h"
+
+extern char** environ;
 
 namespace platform {
 namespace {
 
-constexpr int kWatcherSocket = 3;  // the watcher's only descriptor besides 0-2
-// Signals that end the program's process group (Ctrl+C, a closed terminal)
-// must not end the watcher before it has restored.
-constexpr int kIgnoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
+constexpr char kWatcherName[] = "rozeva-display-watch";
+// Next to the program (a build folder), or where an installation keeps it.
+const char* const kWatcherFolders[] = {"/", "/../libexec/rozeva/"};
 
 int programEnd = -1;
 
-bool ReadRecord(int socket, ModeRecord* record) {
-  auto* bytes = reinterpret_cast<char*>(record);
-  std::size_t done = 0;
-  while (done < sizeof *record) {
-    const ssize_t got = read(socket, bytes + done, sizeof *record - done);
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
+std::string FindWatcher() {
+  const std::string folder = files::ExecutableFolder();
+  if (folder.empty()) return {};
+  for (const char* relative : kWatcherFolders) {
+    const std::string path = folder + relative + kWatcherName;
+    if (access(path.c_str(), X_OK) == 0) return path;
   }
-  return true;
+  return {};
 }
 
-[[noreturn]] void RunWatcher(int socket) {
-  for (int signal : kIgnoredSignals) std::signal(signal, SIG_IGN);
-  // Hold none of the program's descriptors (its X connection, pipes to a
-  // test harness): only the socket, and standard error for nothing.
-  dup2(socket, kWatcherSocket);
-  const int nothing = open("/dev/null", O_RDWR);
-  if (nothing >= 0) {
-    dup2(nothing, STDIN_FILENO);
-    dup2(nothing, STDOUT_FILENO);
-    dup2(nothing, STDERR_FILENO);
-  }
-  close_range(kWatcherSocket + 1, ~0u, 0);
-
-  ModeRecord record{};
-  ModeRecord next{};
-  while (ReadRecord(kWatcherSocket, &next)) record = next;
-  if (record.set.width > 0) {
-    if (Display* display = XOpenDisplay(nullptr)) {
-      RestoreRecordedMode(display, record);
-      XCloseDisplay(display);
-    }
-  }
-  _exit(0);
-}
-
+// Spawned, not forked: a fork of this multi-threaded program would inherit
+// locks that other threads (sound, X) held at that moment and could hang on
+// them. The watcher gets the socket as its descriptor 3, /dev/null for 0-2
+// and none of the program's other descriptors (its X connection, pipes to a
+// test harness).
 bool StartWatcher() {
+  const std::string watcher = FindWatcher();
+  if (watcher.empty()) return false;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(ends[0]);
-    RunWatcher(ends[1]);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_addopen(&actions, standard, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], kDisplayWatchSocket);
+  posix_spawn_file_actions_addclosefrom_np(&actions, kDisplayWatchSocket + 1);
+  char* argv[] = {const_cast<char*>(kWatcherName), nullptr};
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, watcher.c_str(), &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
-  if (pid < 0) {
+  if (!started) {
     close(ends[0]);
     return false;
   }

@@ -1,19 +1,17 @@
 #include "platform/window/frame_extents.h"
 
-#include <SDL_syswm.h>
+#include <SDL.h>
 
 #include "platform/window/frame_report.h"
+#include "platform/window/x_connection.h"
 
 namespace platform {
 
 void AwaitFrame(Window* window) {
-  if (window->sdl == nullptr) return;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return;
   FrameReport frame;
-  if (!AwaitFrameReport(info.info.x11.display, info.info.x11.window, window->style == WindowStyle::Overlapped,
-                        &frame))
+  if (!AwaitFrameReport(display, XWindowOf(window), window->style == WindowStyle::Overlapped, &frame))
     return;
   // SDL reads the report from its event; its own moves take the frame off.
   SDL_PumpEvents();

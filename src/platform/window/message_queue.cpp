@@ -8,6 +8,7 @@
 #include "platform/window/services.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/window_internal.h"
+#include "platform/window/window_loss.h"
 
 namespace platform {
 namespace {
@@ -71,13 +72,16 @@ void Translate(const SDL_Event& event) {
           PostMessage(window, MessageId::Close, 0, 0);
         return;
       }
-      const std::uint32_t key = KeyFromSdl(keysym.sym);
+      const std::uint32_t key = KeyFromSdl(keysym);
       if (key == 0) return;
       const std::int64_t flags = (event.key.repeat != 0 ? kKeyRepeatFlag : 0) |
                                  (static_cast<std::int64_t>(event.key.keysym.scancode & 0xFF) << 16) | 1;
       PostMessage(window, MessageId::KeyDown, key, flags);
       return;
     }
+    case SDL_SYSWMEVENT:
+      NoteWindowLoss(event);
+      return;
     default:
       return;
   }
@@ -92,6 +96,8 @@ void Pump() {
   if (!Queue().empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Translate(event);
+  // A window destroyed from outside closes as its close box would close it.
+  for (Window* window : TakeLostWindows()) PostMessage(window, MessageId::Close, 0, 0);
 }
 
 bool Next(Message* message, bool remove) {

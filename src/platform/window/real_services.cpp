@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <ctime>
 
 #include "platform/window/display_mode_guard.h"
@@ -9,23 +11,32 @@
 #include "platform/window/message_box_window.h"
 #include "platform/window/screen_modes.h"
 #include "platform/window/window_internal.h"
+#include "platform/window/wm_fullscreen.h"
+#include "platform/window/x_connection.h"
 
 namespace platform {
 namespace {
 
 constexpr int kPrimaryDisplay = 0;
 
-// Our own connection for mode changes: SDL's stays SDL's, and its idea of
-// the desktop (taken at start-up) is not asked, since another copy of the
-// program may have changed the mode before that.
-Display* ModeDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
-  return display;
-}
+// Mode changes go through the connection that owns the window (SDL's), so
+// that Xwayland, which emulates a mode for one client only, applies it to
+// our window. SDL's idea of the desktop (taken at start-up) is not asked,
+// since another copy of the program may have changed the mode before that.
+Display* ModeDisplay() { return ProgramXDisplay(); }
 
 // This copy's change while one is in effect.
 ModeRecord ownChange{};
 bool changeInEffect = false;
+// Fullscreen asked of a Wayland desktop's window manager is in effect.
+bool wmFullscreenInEffect = false;
+
+// This copy, as other copies find it: its window (whose _NET_WM_PID SDL
+// sets) and process id.
+ModeOwner Owner() {
+  const ::Window window = AllWindows().empty() ? None : XWindowOf(AllWindows().front());
+  return ModeOwner{window, static_cast<long>(getpid())};
+}
 
 void MarkWindowsFullscreen(bool on) {
   for (Window* window : AllWindows()) window->fullscreen = on;
@@ -56,7 +67,9 @@ WindowId RealServices::FocusedWindow() {
 // borderless one at the screen's origin, as on a desktop that changes modes
 // by itself; SDL's own fullscreen would place the window through the window
 // manager, and without one leave it where it was. The colour depth is the
-// display's own: X does not change it.
+// display's own: X does not change it. On Xwayland the mode is only
+// emulated for our window, and only a window the compositor makes
+// fullscreen is scaled to the output: there the window manager is asked.
 DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request) {
   if (!EnsureVideo()) return DisplayChange::Refused;
   const ScreenMode wanted{request.width, request.height};
@@ -70,6 +83,7 @@ DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request)
     return DisplayChange::Successful;
   }
   if (!ScreenOffersMode(display, wanted)) return DisplayChange::Refused;
+  if (IsXwayland(display)) return ChangeEmulatedMode(wanted);
   if (current == wanted && !changeInEffect) {
     // Nothing to change (the desktop's own mode, or one another copy set and
     // will put back): nothing of ours to restore either.
@@ -78,7 +92,7 @@ DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request)
   }
   const ScreenMode users = changeInEffect ? ownChange.user : UsersMode(display, current);
   if (!SetScreenMode(display, wanted)) return DisplayChange::Refused;
-  ownChange = ModeRecord{users, wanted};
+  ownChange = ModeRecord{users, wanted, Owner()};
   changeInEffect = true;
   RecordModeChange(display, ownChange);
   GuardModeRecord(ownChange);
@@ -86,8 +100,25 @@ DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request)
   return DisplayChange::Successful;
 }
 
+// The emulated mode lives as long as our connection and nobody else sees
+// it: no record for other copies, no watcher.
+DisplayChange RealServices::ChangeEmulatedMode(ScreenMode wanted) {
+  for (Window* window : AllWindows()) {
+    if (EnterWmFullscreen(window, wanted.width, wanted.height)) continue;
+    for (Window* entered : AllWindows()) LeaveWmFullscreen(entered);
+    return DisplayChange::Refused;
+  }
+  wmFullscreenInEffect = true;
+  MarkWindowsFullscreen(true);
+  return DisplayChange::Successful;
+}
+
 void RealServices::RestoreDisplayMode() {
   MarkWindowsFullscreen(false);
+  if (wmFullscreenInEffect) {
+    wmFullscreenInEffect = false;
+    for (Window* window : AllWindows()) LeaveWmFullscreen(window);
+  }
   if (!changeInEffect) return;
   changeInEffect = false;
   if (Display* display = ModeDisplay()) RestoreRecordedMode(display, ownChange);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/window/screen_modes.h"
 #include "platform/window/services.h"
 
 namespace platform {
@@ -15,6 +16,9 @@ class RealServices : public Services {
   DisplaySize DesktopSize() override;
   std::int64_t DefaultWindowProc(Window* window, MessageId id, std::uint64_t wParam,
                                  std::int64_t lParam) override;
+
+ private:
+  DisplayChange ChangeEmulatedMode(ScreenMode wanted);
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <X11/extensions/Xrandr.h>
 
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -40,6 +42,7 @@ class LitOutput {
   LitOutput& operator=(const LitOutput&) = delete;
 
   bool found() const { return crtc_ != nullptr; }
+  const char* name() const { return output_->name; }
   ScreenMode current() const { return ScreenMode{static_cast<int>(crtc_->width), static_cast<int>(crtc_->height)}; }
 
   // The output's mode of that size, None when it has none.
@@ -100,6 +103,8 @@ class LitOutput {
   RROutput outputId_ = None;
 };
 
+constexpr char kXwaylandOutputPrefix[] = "XWAYLAND";
+
 }  // namespace
 
 bool ReadScreenMode(Display* display, ScreenMode* mode) {
@@ -122,6 +127,12 @@ bool SetScreenMode(Display* display, ScreenMode mode) {
   if (id == None || !output.set(id, mode)) return false;
   XSync(display, False);
   return true;
+}
+
+bool IsXwayland(Display* display) {
+  LitOutput output(display);
+  return output.found() &&
+         std::strncmp(output.name(), kXwaylandOutputPrefix, sizeof kXwaylandOutputPrefix - 1) == 0;
 }
 
 }  // namespace platform

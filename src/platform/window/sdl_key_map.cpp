@@ -3,9 +3,21 @@
 #include "platform/window/key_codes.h"
 
 namespace platform {
+namespace {
 
-std::uint32_t KeyFromSdl(SDL_Keycode key) {
+// A key whose layout gives it a character outside ASCII (Cyrillic, Greek,
+// Hebrew...) has no Latin letter printed for the program to go by.
+bool IsNonLatinCharacter(SDL_Keycode key) { return key >= 0x80 && (key & SDLK_SCANCODE_MASK) == 0; }
+
+}  // namespace
+
+std::uint32_t KeyFromSdl(const SDL_Keysym& keysym) {
+  const SDL_Keycode key = keysym.sym;
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint32_t>('A' + (key - SDLK_a));
+  // Where the layout prints no Latin letter, a letter key is the one at that
+  // place on a US keyboard, as Windows gives such keys their codes.
+  if (IsNonLatinCharacter(key) && keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z)
+    return static_cast<std::uint32_t>('A' + (keysym.scancode - SDL_SCANCODE_A));
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint32_t>('0' + (key - SDLK_0));
   if (key >= SDLK_F1 && key <= SDLK_F12) return kKeyF1 + static_cast<std::uint32_t>(key - SDLK_F1);
   switch (key) {

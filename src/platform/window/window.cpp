@@ -10,6 +10,7 @@
 #include "platform/window/gl_context.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/window_internal.h"
+#include "platform/window/window_loss.h"
 
 namespace platform {
 namespace {
@@ -51,7 +52,7 @@ bool SameFrame(const Borders& a, const Borders& b) {
 constexpr int kFrameAttempts = 2;
 
 void ApplyGeometry(Window* window) {
-  if (window->sdl == nullptr) return;
+  if (window->sdl == nullptr || window->wmFullscreen) return;
   Borders frame = FrameOf(window);
   int clientWidth = 0, clientHeight = 0;
   for (int attempt = 1;; ++attempt) {
@@ -90,15 +91,15 @@ bool EnsureVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A fullscreen window that loses the focus stays where it is.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Our windows are X windows (frames, display modes and boxes are done
+  // with Xlib), on Wayland desktops through Xwayland. SDL's own Wayland
+  // driver would probe the compositor first: on a DISPLAY without a server
+  // it prints a misleading XDG_RUNTIME_DIR complaint, and on a compositor
+  // without input devices it crashes. Nor is the console (KMS/DRM) or a
+  // driver that shows nothing a display. A driver the user chose stands.
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  // Without a desktop SDL falls back to the console (KMS/DRM) or to drivers
-  // that show nothing; the program then has no display, unless the user
-  // chose a driver on purpose.
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != "x11" && driver != "wayland") {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
+  WatchForWindowLoss();
   return true;
 }
 
@@ -177,7 +178,7 @@ void SetWindowStyle(Window* window, WindowStyle style) {
   if (!IsLiveWindow(window)) return;
   const bool changed = window->style != style;
   window->style = style;
-  if (window->sdl == nullptr) return;
+  if (window->sdl == nullptr || window->wmFullscreen) return;
   SDL_SetWindowBordered(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   if (changed) AwaitFrame(window);

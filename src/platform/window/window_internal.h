@@ -30,6 +30,12 @@ class Window {
   int colorBits = 0;       // what the chosen format has
   int depthBits = 0;
   bool fullscreen = false;
+  // Fullscreen through the window manager (wm_fullscreen.h): SDL places
+  // the window, SetWindowPos and SetWindowStyle only remember.
+  bool wmFullscreen = false;
+  // Destroyed by another X client (window_loss.h); its close is posted once.
+  bool lost = false;
+  bool lossReported = false;
   // The desktop asked for a repaint (exposure). Like an invalid region, it
   // yields a Paint only when nothing else is waiting, Quit included.
   bool needsPaint = false;

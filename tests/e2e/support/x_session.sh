@@ -53,11 +53,12 @@ wait_demo() {
 
 # Focuses the window and types the keys. A window that has just changed its
 # style is unmapped for a moment while the window manager frames it again;
-# focusing it then fails, so focusing is tried again.
+# focusing it then fails, so focusing is tried again. focus_request names
+# the xdotool command that asks for the focus (windowfocus by default).
 press() {  # window keys...
   local id=$1; shift
   for _ in $(seq 30); do
-    xdotool windowfocus --sync "$id" 2> /dev/null && break
+    xdotool "${focus_request:-windowfocus}" --sync "$id" 2> /dev/null && break
     sleep 0.1
   done
   xdotool key --delay 50 "$@"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -85,11 +86,21 @@ class OwnXServer : public ::testing::Test {
     XSync(display_, False);
   }
 
+  // A copy of the program as others see it: a window carrying its pid.
+  platform::ModeOwner NewOwner() {
+    const ::Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    const long pid = getpid();
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XSync(display_, False);
+    return platform::ModeOwner{window, pid};
+  }
+
   // What one copy of the program does on a change to `wanted`.
   ModeRecord Change(ScreenMode wanted) {
     ScreenMode current;
     platform::ReadScreenMode(display_, &current);
-    const ModeRecord record{platform::UsersMode(display_, current), wanted};
+    const ModeRecord record{platform::UsersMode(display_, current), wanted, NewOwner()};
     EXPECT_TRUE(platform::SetScreenMode(display_, wanted));
     platform::RecordModeChange(display_, record);
     return record;
@@ -145,5 +156,34 @@ TEST_F(OwnXServer, AModeSomeoneElseSetIsNeverTakenBack) {
   EXPECT_FALSE(platform::RestoreRecordedMode(display_, record));
   EXPECT_EQ(Current(), kMedium);
 }
+
+// A copy killed together with its watcher leaves its record and its mode
+// behind. A later copy takes the recorded user's mode only while the
+// recorder is still there: its window, carrying its pid.
+enum class OwnerFate { StillThere, WindowGone, WindowIdTakenByAnother };
+
+class LeftRecord : public OwnXServer, public ::testing::WithParamInterface<std::pair<OwnerFate, ScreenMode>> {};
+
+TEST_P(LeftRecord, SteersALaterCopyOnlyWhileItsOwnerIsThere) {
+  const ModeRecord first = Change(kSmall);
+  const ::Window window = static_cast<::Window>(first.owner.window);
+  switch (GetParam().first) {
+    case OwnerFate::StillThere: break;
+    case OwnerFate::WindowGone: XDestroyWindow(display_, window); break;
+    case OwnerFate::WindowIdTakenByAnother: {
+      const long otherPid = first.owner.pid + 1;
+      XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(&otherPid), 1);
+      break;
+    }
+  }
+  XSync(display_, False);
+  EXPECT_EQ(platform::UsersMode(display_, kSmall), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, LeftRecord,
+                         ::testing::Values(std::make_pair(OwnerFate::StillThere, kDesktop),
+                                           std::make_pair(OwnerFate::WindowGone, kSmall),
+                                           std::make_pair(OwnerFate::WindowIdTakenByAnother, kSmall)));
 
 }  // namespace

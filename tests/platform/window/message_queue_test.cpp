@@ -72,20 +72,47 @@ TEST_F(MessageQueue, DispatchingToNoWindowDoesNothing) {
 
 struct KeyCase {
   SDL_Keycode sdl;
+  SDL_Scancode place;  // where the key sits, named as on a US keyboard
   std::uint32_t key;
 };
 
 class KeyMap : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyMap, GivesTheVirtualKeyNumber) { EXPECT_EQ(platform::KeyFromSdl(GetParam().sdl), GetParam().key); }
+TEST_P(KeyMap, GivesTheVirtualKeyNumber) {
+  SDL_Keysym keysym{};
+  keysym.sym = GetParam().sdl;
+  keysym.scancode = GetParam().place;
+  EXPECT_EQ(platform::KeyFromSdl(keysym), GetParam().key) << "key " << GetParam().sdl;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyMap,
-    ::testing::Values(KeyCase{SDLK_a, 65}, KeyCase{SDLK_q, 81}, KeyCase{SDLK_w, 87}, KeyCase{SDLK_z, 90},
-                      KeyCase{SDLK_0, 48}, KeyCase{SDLK_9, 57}, KeyCase{SDLK_ESCAPE, 27}, KeyCase{SDLK_SPACE, 32},
-                      KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13}, KeyCase{SDLK_LEFT, 37},
-                      KeyCase{SDLK_UP, 38}, KeyCase{SDLK_RIGHT, 39}, KeyCase{SDLK_DOWN, 40}, KeyCase{SDLK_F1, 112},
-                      KeyCase{SDLK_F12, 123}, KeyCase{SDLK_LSHIFT, 0}, KeyCase{SDLK_CAPSLOCK, 0}));
+    ::testing::Values(KeyCase{SDLK_a, SDL_SCANCODE_A, 65}, KeyCase{SDLK_q, SDL_SCANCODE_Q, 81},
+                      KeyCase{SDLK_w, SDL_SCANCODE_W, 87}, KeyCase{SDLK_z, SDL_SCANCODE_Z, 90},
+                      KeyCase{SDLK_0, SDL_SCANCODE_0, 48}, KeyCase{SDLK_9, SDL_SCANCODE_9, 57},
+                      KeyCase{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27}, KeyCase{SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
+                      KeyCase{SDLK_RETURN, SDL_SCANCODE_RETURN, 13}, KeyCase{SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
+                      KeyCase{SDLK_LEFT, SDL_SCANCODE_LEFT, 37}, KeyCase{SDLK_UP, SDL_SCANCODE_UP, 38},
+                      KeyCase{SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39}, KeyCase{SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+                      KeyCase{SDLK_F1, SDL_SCANCODE_F1, 112}, KeyCase{SDLK_F12, SDL_SCANCODE_F12, 123},
+                      KeyCase{SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0}, KeyCase{SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0}));
+
+// Other layouts: a printed Latin letter counts wherever the key sits; a key
+// that prints a letter of another script counts as the US letter at its
+// place; other characters stay without a code.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, KeyMap,
+    ::testing::Values(KeyCase{SDLK_a, SDL_SCANCODE_Q, 65},       // French: A where US has Q
+                      KeyCase{SDLK_q, SDL_SCANCODE_A, 81},       // French: Q where US has A
+                      KeyCase{SDLK_w, SDL_SCANCODE_Z, 87},       // French: W where US has Z
+                      KeyCase{SDLK_z, SDL_SCANCODE_Y, 90},       // German: Z where US has Y
+                      KeyCase{0x439, SDL_SCANCODE_Q, 81},        // Russian: й on Q
+                      KeyCase{0x446, SDL_SCANCODE_W, 87},        // Russian: ц on W
+                      KeyCase{0x430, SDL_SCANCODE_F, 70},        // Russian: а on F
+                      KeyCase{0x3C2, SDL_SCANCODE_W, 87},        // Greek: ς on W
+                      KeyCase{0xFC, SDL_SCANCODE_LEFTBRACKET, 0},  // German: ü has no letter place
+                      KeyCase{SDLK_COMMA, SDL_SCANCODE_M, 0},    // French: comma where US has M
+                      KeyCase{0x44E, SDL_SCANCODE_PERIOD, 0}));  // Russian: ю on the full stop
 
 // Keys as SDL delivers them to a real window, through the queue: Alt
 // combinations and F10 are the desktop's and never arrive as KeyDown; Alt+F4
