@@ -45,6 +45,9 @@ install_tools() {
 # Emscripten's packaged node tools find their modules only through NODE_PATH;
 # its cache ships prebuilt and frozen, so EM_CACHE stays unset.
 export NODE_PATH=/usr/share/nodejs
+# Its 3.1.6 output loads the .wasm with fetch() wherever fetch exists, and
+# node's fetch takes no file paths: configure's test programs would fail.
+export NODE_OPTIONS="${NODE_OPTIONS:+$NODE_OPTIONS }--no-experimental-fetch"
 unset EM_CACHE
 
 APT=$DEPS/apt

@@ -2,14 +2,15 @@
 // (44100 Hz float stereo in 64-frame slices, silence at the end) and prints
 // each order change with its frame and a digest of the mixed samples.
 // Built natively and with emscripten alike, so the browser build's
-// libopenmpt can be compared with the desktop's byte for byte.
+// libopenmpt can be compared with the desktop's byte for byte. Without
+// SECONDS it mixes to the module's end.
 //   module_digest MODULE [SECONDS]
 #include <libopenmpt/libopenmpt.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "fnv1a.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kMixRateHz = 44100;
 constexpr int kSliceFrames = 64;
-constexpr double kDefaultSeconds = 30.0;
 std::vector<char> ReadWhole(const char* path) {
   std::vector<char> data;
   std::FILE* f = std::fopen(path, "rb");
@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s MODULE [SECONDS]\n", argv[0]);
     return 2;
   }
-  const double seconds = argc == 3 ? std::atof(argv[2]) : kDefaultSeconds;
   const std::vector<char> data = ReadWhole(argv[1]);
   if (data.empty()) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
@@ -52,7 +51,8 @@ int main(int argc, char** argv) {
   openmpt_module_ctl_set_text(mod, "play.at_end", "stop");
   std::printf("duration %.3f s\n", openmpt_module_get_duration_seconds(mod));
 
-  const auto total = static_cast<std::int64_t>(seconds * kMixRateHz);
+  const std::int64_t total = argc == 3 ? static_cast<std::int64_t>(std::atof(argv[2]) * kMixRateHz)
+                                        : std::numeric_limits<std::int64_t>::max();
   float slice[2 * kSliceFrames];
   std::uint64_t digest = kFnvOffset;
   std::int64_t frame = 0;
