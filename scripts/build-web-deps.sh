@@ -50,6 +50,8 @@ export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS="${NODE_OPTIONS:+$NODE_OPTIONS }--no-experimental-fetch"
 unset EM_CACHE
 
+# Downloads run as the caller: apt's own _apt user may not enter the build
+# folder.
 APT=$DEPS/apt
 apt_private() {
   apt-get -q \
