@@ -5,7 +5,9 @@ ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test test-plain test-asan test-fuzz test-clean-root install uninstall package clean
+WEB_BUILD := build-web
+
+.PHONY: web-deps deps build run test test-plain test-asan test-fuzz test-clean-root install uninstall package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -58,6 +60,11 @@ uninstall:
 # build/rozeva_VERSION_amd64.deb
 package: build
 	cmake --build $(BUILD) --target package
+
+# The browser build's libraries (libopenmpt, FreeType, the GLU tessellator),
+# built with Debian's emscripten from Debian's source packages; cached.
+web-deps:
+	JOBS=2 bash scripts/build-web-deps.sh $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

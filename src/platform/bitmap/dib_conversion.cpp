@@ -49,8 +49,14 @@ constexpr int kSwapBlockPixels = 16;
 // One row of 24-bit blue, green, red pixels as red, green, blue. Blocks of
 // a fixed pixel count, which the compiler unrolls into vector byte
 // shuffles; built for the processors that have such shuffles and for the
-// rest, and the fitting one is picked when the program loads.
-__attribute__((target_clones("avx2", "ssse3", "default"))) void SwapRow24(
+// rest, and the fitting one is picked when the program loads. Those
+// variants exist on x86 alone; elsewhere (WebAssembly, ARM) one build serves.
+#if defined(__x86_64__) || defined(__i386__)
+#define ROZEVA_X86_CLONES __attribute__((target_clones("avx2", "ssse3", "default")))
+#else
+#define ROZEVA_X86_CLONES
+#endif
+ROZEVA_X86_CLONES void SwapRow24(
     const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::int64_t width) {
   std::int64_t x = 0;
   for (; x + kSwapBlockPixels <= width; x += kSwapBlockPixels) {
