@@ -290,6 +290,9 @@ TEST_F(CaptureProgram, WithoutFfmpegAVideoNameGetsItsFramesBesideIt) {
   const fs::path video = dir_ / "clip.mp4";
   const Outcome run = Capture("--to 0.5 --fps 10 --size 160x90 --out " + video.string(), {"PATH=/nonexistent"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The user asked for a video and learns at once why there are pictures.
+  EXPECT_EQ(run.err, "rozeva-capture: no ffmpeg on the PATH: PNG frames and a WAV go into '" +
+                         (dir_ / "clip-frames").string() + "' instead of a video\n");
   EXPECT_FALSE(fs::exists(video));
   EXPECT_TRUE(fs::exists(dir_ / "clip-frames" / "frame-000004.png"));
   EXPECT_FALSE(fs::exists(dir_ / "clip-frames" / "frame-000005.png"));
