@@ -157,6 +157,31 @@ TEST_F(CaptureProgram, TheSameFrameTwiceGivesTheSameBytes) {
   }
 }
 
+// With no X or Wayland display at all (a server, a container, a build
+// machine) the capture draws offscreen, the very same pictures.
+TEST_F(CaptureProgram, WithoutAnyDisplayThePicturesAreTheSameBytes) {
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY"};
+  const std::string oneFrame = "--frame 12:7000:420 --size 320x180 --out ";
+  const std::string frames = "--from 7.9 --to 8.2 --fps 10 --size 320x180 --png --out ";
+  const Outcome withX = Capture(oneFrame + (dir_ / "x.png").string());
+  const Outcome withoutX = Capture(oneFrame + (dir_ / "nox.png").string(), noDisplay);
+  ASSERT_EQ(withX.exitCode, 0) << withX.err;
+  ASSERT_EQ(withoutX.exitCode, 0) << withoutX.err;
+  EXPECT_EQ(withoutX.err, "");
+  const std::string picture = Slurp(dir_ / "x.png");
+  EXPECT_GT(DrawnShare(ReadPng(dir_ / "x.png")), 0.01);
+  EXPECT_TRUE(picture == Slurp(dir_ / "nox.png"));
+
+  ASSERT_EQ(Capture(frames + (dir_ / "x").string()).exitCode, 0);
+  const Outcome capture = Capture(frames + (dir_ / "nox").string(), noDisplay);
+  ASSERT_EQ(capture.exitCode, 0) << capture.err;
+  for (const char* name : {"frame-000079.png", "frame-000080.png", "frame-000081.png", "music.wav"}) {
+    const std::string bytes = Slurp(dir_ / "x" / name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    EXPECT_TRUE(bytes == Slurp(dir_ / "nox" / name)) << name;
+  }
+}
+
 // The default scene sets no colour: fresh, it draws in GL's opaque white;
 // after the demo's first frame (order 0) in that scene's translucent white.
 TEST_F(CaptureProgram, WarmupFramesLeaveTheirColourToTheFrame) {

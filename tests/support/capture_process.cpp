@@ -50,13 +50,17 @@ CaptureProcess::CaptureProcess(const std::vector<std::string>& arguments,
     : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
   std::vector<std::string> argvText{std::string(ROZEVA_BINARY_DIR) + "/rozeva-capture"};
   argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-  // The given variables replace the test's own of the same name.
-  std::vector<std::string> envText(environment);
+  // The given variables replace the test's own of the same name; a bare
+  // NAME removes it.
+  std::vector<std::string> envText;
+  for (const std::string& given : environment)
+    if (given.find('=') != std::string::npos) envText.push_back(given);
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string inherited = *variable;
-    const std::string name = inherited.substr(0, inherited.find('=') + 1);
+    const std::string name = inherited.substr(0, inherited.find('='));
     bool replaced = false;
-    for (const std::string& given : environment) replaced = replaced || given.rfind(name, 0) == 0;
+    for (const std::string& given : environment)
+      replaced = replaced || given == name || given.rfind(name + "=", 0) == 0;
     if (!replaced) envText.push_back(inherited);
   }
   std::vector<char*> argv, envp;
