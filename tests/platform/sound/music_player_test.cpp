@@ -19,6 +19,7 @@
 #include "../../../tools/it_module_writer.h"
 #include "platform/sound/music_player.h"
 #include "platform/sound/openmpt_music_player.h"
+#include "support/bitmap_bytes.h"
 
 namespace {
 
@@ -32,8 +33,11 @@ constexpr int kFixtureSpeed = 3;    // ticks per row
 constexpr int kFixtureTempo = 125;  // 2.5 / 125 s per tick: 60 ms per row
 constexpr double kFixtureOrderSeconds = kFixtureRows * kFixtureSpeed * 2.5 / kFixtureTempo;  // 0.48 s
 
+// A folder of this run's own, removed when the run ends: two runs at once
+// never share a file.
 std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "music_player_test_" + name;
+  static const testbmp::ScratchDir folder;
+  return folder.Path() + "/" + name;
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
