@@ -280,12 +280,15 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
 
   const double total = Seconds(started, Clock::now());
   const std::int64_t frames = end - first;
-  std::printf("%s: %lld frames, %.3f s of the demo, drawn at %.1f frames per second "
-              "(render %.0f%%, read back %.0f%%, %s %.0f%%)\n",
-              (video ? where.video : where.frames).c_str(), static_cast<long long>(frames),
-              static_cast<double>(frames) / options.fps, frames / total,
-              100.0 * times.render / total, 100.0 * times.readback / total,
-              video ? "waiting for ffmpeg" : "waiting for PNG", 100.0 * times.encode / total);
+  // A video sent to standard output (--out /dev/stdout) must not get the
+  // summary after its last byte.
+  std::FILE* report = where.streamed && IsStandardOutput(where.video) ? stderr : stdout;
+  std::fprintf(report, "%s: %lld frames, %.3f s of the demo, drawn at %.1f frames per second "
+               "(render %.0f%%, read back %.0f%%, %s %.0f%%)\n",
+               (video ? where.video : where.frames).c_str(), static_cast<long long>(frames),
+               static_cast<double>(frames) / options.fps, frames / total,
+               100.0 * times.render / total, 100.0 * times.readback / total,
+               video ? "waiting for ffmpeg" : "waiting for PNG", 100.0 * times.encode / total);
   if (!video)
     std::printf("Join them with:\n  %s\n",
                 JoinCommand(options.fps, preset, (where.frames / kFramePattern).string(), first,

@@ -45,6 +45,13 @@ bool KindOfPath(const fs::path& path, PathKind* kind, std::string* error) {
   return true;
 }
 
+bool IsStandardOutput(const fs::path& path) {
+  struct stat target {};
+  struct stat output {};
+  return stat(path.c_str(), &target) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
+         target.st_dev == output.st_dev && target.st_ino == output.st_ino;
+}
+
 bool AbsolutePath(const std::string& path, fs::path* absolute, std::string* error) {
   std::error_code ec;
   *absolute = fs::absolute(path, ec);

@@ -57,6 +57,10 @@ class OwnFile {
   std::filesystem::path path_;  // empty when there is nothing of ours
 };
 
+// Whether `path` is the file, pipe or device this process's standard
+// output goes to.
+bool IsStandardOutput(const std::filesystem::path& path);
+
 // "cannot write 'PATH': REASON" with the reason of errno `code`.
 std::string CannotWrite(const std::filesystem::path& path, int code);
 

@@ -198,6 +198,24 @@ TEST_F(CaptureOutputs, DevicesAndPipesAreWrittenInPlaceAndStayWhatTheyWere) {
   }
 }
 
+// `--out /dev/stdout` into a pipe: what comes out is the video alone, with
+// the capture's summary on standard error.
+TEST_F(CaptureOutputs, AVideoIntoStandardOutputIsTheVideoAlone) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const fs::path received = dir_ / "received.mp4";
+  const fs::path err = dir_ / "err.txt";
+  const std::string command = std::string(ROZEVA_BINARY_DIR) + "/rozeva-capture " + kShortCapture +
+                              " --out /dev/stdout 2>" + err.string() + " | cat >" + received.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << testcapture::Slurp(err);
+  EXPECT_NE(testcapture::Slurp(err).find("/dev/stdout: 5 frames"), std::string::npos) << testcapture::Slurp(err);
+  EXPECT_EQ(testcapture::Slurp(received).find("frames per second"), std::string::npos);
+  const fs::path count = dir_ / "count.txt";
+  ASSERT_EQ(std::system(("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames "
+                         "-of csv=p=0 " + received.string() + " >" + count.string() + " 2>&1").c_str()),
+            0);
+  EXPECT_EQ(testcapture::Slurp(count), std::to_string(kShortCaptureFrames) + "\n");
+}
+
 // `--png --out NAME`: the frames go into NAME itself whatever dots it has,
 // and the printed command makes NAME.mp4 from them; a name ending in .mp4
 // keeps its frames in NAME-frames and the command makes NAME.mp4. Either
