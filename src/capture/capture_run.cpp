@@ -105,11 +105,14 @@ bool PlanDestination(const std::string& out, bool video, Destination* where, std
   const std::string given = out.empty() ? kDefaultVideo : out;
   fs::path absolute;
   if (!AbsolutePath(given, &absolute, error)) return false;
+  // "takes/" names the folder "takes", whose video is "takes.mp4".
+  if (absolute.filename().empty()) absolute = absolute.parent_path();
   PathKind kind = PathKind::Missing;
-  if (video || EndsInMp4(absolute)) {
+  if (video) {
     where->video = absolute;
-    where->frames = absolute.parent_path() /
-                    ((EndsInMp4(absolute) ? absolute.stem() : absolute.filename()).string() + kFrameFolderSuffix);
+  } else if (EndsInMp4(absolute)) {
+    where->video = absolute;
+    where->frames = absolute.parent_path() / (absolute.stem().string() + kFrameFolderSuffix);
   } else {
     where->frames = absolute;
     where->video = absolute.string() + kVideoExtension;

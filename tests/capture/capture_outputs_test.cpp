@@ -229,6 +229,7 @@ TEST_F(CaptureOutputs, ThePrintedJoinCommandMakesTheVideoItNames) {
       {"name.v2", "name.v2", "name.v2.mp4"},
       {"clip.mp4", "clip-frames", "clip.mp4"},
       {"plain", "plain", "plain.mp4"},
+      {"slash/", "slash", "slash.mp4"},
   };
   for (const auto& c : cases) {
     const fs::path run = dir_ / "run";
