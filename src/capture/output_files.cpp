@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -15,8 +16,24 @@ namespace fs = std::filesystem;
 
 constexpr char kRandomPart[] = "XXXXXX";  // mkstemps fills it in
 constexpr char kPartSuffix[] = ".part";
+constexpr mode_t kNewFileMode = 0666;
+constexpr unsigned kUsualMask = 022;
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The process's file-creation mask, read without changing it (umask() can
+// only be read by setting it, which other threads would see).
+mode_t CreationMask() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  unsigned mask = kUsualMask;
+  if (status != nullptr) {
+    char line[128];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+  }
+  return static_cast<mode_t>(mask);
+}
 
 }  // namespace
 
@@ -72,6 +89,9 @@ bool OwnFile::Create(const fs::path& folder, const std::string& stem, const std:
     *error = CannotWrite(shownAs, errno);
     return false;
   }
+  // mkstemps makes the file private; the video or picture it becomes gets
+  // the permissions any new file of the user's gets.
+  fchmod(fd, kNewFileMode & ~CreationMask());
   close(fd);
   path_ = name;
   return true;

@@ -216,6 +216,31 @@ TEST_F(CaptureOutputs, AVideoIntoStandardOutputIsTheVideoAlone) {
   EXPECT_EQ(testcapture::Slurp(count), std::to_string(kShortCaptureFrames) + "\n");
 }
 
+// The files a capture makes under fresh private names become the user's
+// files: readable by whoever may read any new file of the user's.
+TEST_F(CaptureOutputs, WhatItWritesGetsTheUsersUsualPermissions) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  const auto expected = static_cast<fs::perms>(0666 & ~mask);
+  fs::create_directories(dir_ / "run");
+  const struct {
+    std::string options;
+    fs::path file;
+    bool needsFfmpeg;
+  } cases[] = {
+      {std::string(kShortCapture) + " --out " + (dir_ / "v.mp4").string(), dir_ / "v.mp4", true},
+      {std::string(kOneFrame) + " --out " + (dir_ / "f.png").string(), dir_ / "f.png", false},
+      {std::string(kShortCapture) + " --png --out " + (dir_ / "frames").string(), dir_ / "frames" / "music.wav",
+       false},
+  };
+  for (const auto& c : cases) {
+    if (c.needsFfmpeg && !HaveFfmpeg()) continue;
+    const Outcome run = Capture(c.options);
+    ASSERT_EQ(run.exitCode, 0) << c.options << ": " << run.err;
+    EXPECT_EQ(fs::status(c.file).permissions(), expected) << c.file;
+  }
+}
+
 // `--png --out NAME`: the frames go into NAME itself whatever dots it has,
 // and the printed command makes NAME.mp4 from them; a name ending in .mp4
 // keeps its frames in NAME-frames and the command makes NAME.mp4. Either

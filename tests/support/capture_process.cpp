@@ -27,9 +27,21 @@ fs::path FreshTestFolder(const std::string& suite) {
   return folder;
 }
 
+// Plain reads: a stream would throw when a /proc file of a process that has
+// just ended fails to read (ESRCH); here that is only a short answer.
 std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return bytes;
 }
 
 Picture ReadPng(const fs::path& path) {
