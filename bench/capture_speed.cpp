@@ -121,13 +121,13 @@ Result Measure(capture::DemoStage& stage, const capture::MusicScore& score, cons
     wav.Append(silence.data(), kMixRate / kFps * frames);
     wav.Close();
     pipe.Start(ffmpeg, capture::EncodeArguments({c.size.width, c.size.height, kFps}, c.preset,
-                                                (scratch / "bench.wav").string(), video.string()));
+                                                (scratch / "bench.wav").string(), video.string(), false));
   }
   std::atomic<long long> writingNanoseconds{0};
   const auto write = [&](const capture::Frame& frame) {
     if (c.output == Output::Video) return pipe.Write(frame.rgb);
     const auto start = Clock::now();
-    const bool written = capture::WritePng(
+    const bool written = capture::WritePngFile(
         (scratch / ("f" + std::to_string(frame.number % kPngFilesKept) + ".png")).string(),
         c.size.width, c.size.height, frame.rgb);
     writingNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();

@@ -4,12 +4,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstdlib>
-
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
 #include "gl/renderer.h"
 #include "platform/window/gl_context.h"
+#include "platform/window/offscreen_gl.h"
 #include "platform/window/window_visibility.h"
 
 namespace capture {
@@ -21,14 +20,6 @@ namespace {
 constexpr std::int32_t kWindowWidth = 320;
 constexpr std::int32_t kWindowHeight = 180;
 constexpr std::int32_t kWindowBits = 24;
-
-bool HasDisplay() {
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -46,10 +37,8 @@ DemoStage::~DemoStage() {
 }
 
 bool DemoStage::Open(int width, int height, std::string* error) {
-  // Only the environment is asked: opening and closing an X connection just
-  // before SDL starts its video makes SDL's start fail now and then.
-  if (!HasDisplay()) {
-    *error = "no X display to draw with (run it under xvfb-run)";
+  if (!platform::DrawWithoutDisplayIfNone()) {
+    *error = "no display to draw with, and SDL has no offscreen driver";
     return false;
   }
   demo_ = new CubeDemo(DisplaySettings{kWindowWidth, kWindowHeight, kWindowBits, false});

@@ -21,6 +21,11 @@ constexpr char kVideoCodec[] = "libx264";
 constexpr char kQuality[] = "18";  // constant rate factor: visually lossless
 constexpr char kAudioCodec[] = "aac";
 constexpr char kAudioBitrate[] = "192k";
+// Where the MP4's index goes: moved to the front once the file is whole
+// (players start at once), or one small index per fragment for an output
+// that is never gone back over.
+constexpr char kIndexFirst[] = "+faststart";
+constexpr char kFragmentedLayout[] = "frag_keyframe+empty_moov+default_base_moof";
 // H.264 in 4:2:0 needs even sides; an odd picture gets one black line.
 constexpr char kEvenSides[] = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
 
@@ -72,7 +77,8 @@ std::string FindFfmpeg() {
 }
 
 std::vector<std::string> EncodeArguments(const VideoFormat& format, const std::string& preset,
-                                         const std::string& wavPath, const std::string& outPath) {
+                                         const std::string& wavPath, const std::string& outPath,
+                                         bool streamed) {
   return {"-hide_banner", "-nostdin", "-loglevel", "error", "-xerror", "-y",
           "-f", "rawvideo", "-pix_fmt", "rgb24",
           "-video_size", std::to_string(format.width) + "x" + std::to_string(format.height),
@@ -82,7 +88,7 @@ std::vector<std::string> EncodeArguments(const VideoFormat& format, const std::s
           "-vf", std::string("vflip,") + kEvenSides,
           "-c:v", kVideoCodec, "-preset", preset, "-crf", kQuality, "-pix_fmt", "yuv420p",
           "-c:a", kAudioCodec, "-b:a", kAudioBitrate,
-          "-movflags", "+faststart", "-f", "mp4", outPath};
+          "-movflags", streamed ? kFragmentedLayout : kIndexFirst, "-f", "mp4", outPath};
 }
 
 std::string JoinCommand(int fps, const std::string& preset, const std::string& framePattern,

@@ -33,9 +33,12 @@ struct VideoFormat {
 
 // The arguments (without the program) that encode raw frames from standard
 // input, bottom row first, with the music of `wavPath`, into `outPath` (an
-// MP4 whatever its name).
+// MP4 whatever its name). A `streamed` output (a pipe, a device) cannot be
+// gone back over, so the MP4 is then written in fragments as it goes
+// instead of with its index moved to the front at the end.
 std::vector<std::string> EncodeArguments(const VideoFormat& format, const std::string& preset,
-                                         const std::string& wavPath, const std::string& outPath);
+                                         const std::string& wavPath, const std::string& outPath,
+                                         bool streamed);
 
 // A shell command line that joins numbered PNG frames (`framePattern` in
 // printf style, starting at `firstNumber`) and a WAV file into `outPath`.

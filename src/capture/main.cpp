@@ -3,12 +3,34 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "capture/capture_options.h"
 #include "capture/capture_run.h"
 #include "demo/demo_files.h"
 #include "gl/renderer.h"
 #include "platform/files/data_folder.h"
+
+namespace {
+
+int Run(const capture::CaptureOptions& options, const std::string& dataFolder) {
+  switch (options.mode) {
+    case capture::CaptureMode::Help:
+      std::fputs(capture::CaptureUsage(), stdout);
+      return capture::kExitDone;
+    case capture::CaptureMode::Version:
+      std::printf("rozeva-capture %s\n", ROZEVA_VERSION);
+      return capture::kExitDone;
+    case capture::CaptureMode::SingleFrame:
+      return capture::RunSingleFrame(options, dataFolder);
+    case capture::CaptureMode::Video:
+      break;
+  }
+  return capture::RunVideoCapture(options, dataFolder);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A failing ffmpeg shows as a failed write, not as a killed capture.
@@ -23,17 +45,12 @@ int main(int argc, char** argv) {
   // enters that folder only after making the output paths absolute, so
   // --out stays relative to the user's folder.
   const std::string dataFolder = files::FindDataFolder(DemoFileNames());
-  switch (parsed.options.mode) {
-    case capture::CaptureMode::Help:
-      std::fputs(capture::CaptureUsage(), stdout);
-      return capture::kExitDone;
-    case capture::CaptureMode::Version:
-      std::printf("rozeva-capture %s\n", ROZEVA_VERSION);
-      return capture::kExitDone;
-    case capture::CaptureMode::SingleFrame:
-      return capture::RunSingleFrame(parsed.options, dataFolder);
-    case capture::CaptureMode::Video:
-      break;
+  try {
+    return Run(parsed.options, dataFolder);
+  } catch (const std::exception& failure) {
+    // Whatever was not foreseen still ends in one line, with the files of
+    // this run removed on the way out.
+    std::fprintf(stderr, "rozeva-capture: %s\n", failure.what());
+    return capture::kExitFailed;
   }
-  return capture::RunVideoCapture(parsed.options, dataFolder);
 }

@@ -1,10 +1,13 @@
 #include "capture/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 
 namespace capture {
 namespace {
@@ -26,9 +29,7 @@ void QuietWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+bool WritePng(std::FILE* file, int width, int height, const std::vector<std::uint8_t>& rgb) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   volatile bool written = false;  // set after setjmp, read after a possible longjmp
@@ -49,9 +50,34 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     written = true;
   }
   png_destroy_write_struct(&png, &info);
+  return written && std::fflush(file) == 0 && std::ferror(file) == 0;
+}
+
+bool WritePngFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+  // Opened before anything is cut off, so that a device, a pipe or a link
+  // found under the name is left exactly as it was.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return false;
+  }
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    close(fd);
+    std::remove(path.c_str());
+    return false;
+  }
+  bool written = WritePng(file, width, height, rgb);
   if (std::fclose(file) != 0) written = false;
-  // No half-written picture stays behind (a full disk).
-  if (!written) std::remove(path.c_str());
+  // No half-written picture stays behind (a full disk); the caller still
+  // gets the reason in errno.
+  if (!written) {
+    const int reason = errno;
+    std::remove(path.c_str());
+    errno = reason;
+  }
   return written;
 }
 

@@ -4,8 +4,10 @@
 // behind; a video already under the requested name stays as it was.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -74,6 +76,14 @@ class CaptureEndings : public ::testing::Test {
     return mounted_;
   }
 
+  // A read-only file system, or false when this user cannot mount.
+  bool MountReadOnlyDisk() {
+    disk_ = dir_ / "disk";
+    fs::create_directories(disk_);
+    mounted_ = std::system(("mount -t tmpfs -o ro,size=64k tmpfs " + disk_.string() + " 2>/dev/null").c_str()) == 0;
+    return mounted_;
+  }
+
   // A temporary folder of the capture's own, to see what it leaves there.
   fs::path TemporaryFolder(const std::string& name) {
     const fs::path folder = dir_ / ("tmp-" + name);
@@ -118,6 +128,80 @@ TEST_F(CaptureEndings, AFullDiskIsAFailureAndLeavesNothingHalfWritten) {
       ExpectOnlyWholePictures(out, c.out);
       fs::remove_all(out);
     }
+  }
+}
+
+// Each way the file system can refuse, in each kind of output: one line
+// naming the path and the reason, code 1, and nothing of the capture's own
+// left anywhere (no temporary WAV, no part file, no frame folder).
+TEST_F(CaptureEndings, AFileSystemThatRefusesIsOneLineAndLeavesNothing) {
+  const std::string longName = (dir_ / std::string(300, 'a')).string();
+  const std::string frames = (dir_ / "frames").string();
+  const fs::path notAFolder = dir_ / "a-file";
+  std::ofstream(notAFolder) << "in place of a folder";
+  const bool readOnly = MountReadOnlyDisk();
+  const struct {
+    const char* what;
+    std::string options;
+    std::string temporary;  // empty: a fresh folder of the row's own
+    const char* says;
+    bool needsFfmpeg;
+    bool needsReadOnly;
+  } cases[] = {
+      {"TMPDIR names a missing folder", "--png --out " + frames, (dir_ / "missing").string(), "No such file or directory",
+       false, false},
+      {"TMPDIR on a read-only disk", "--out " + (dir_ / "video.mp4").string(), disk_.string(), "Read-only file system", true, true},
+      {"frames under a 300-character name", "--png --out " + longName, "", "File name too long", false, false},
+      {"a video under a 300-character name", "--out " + longName + ".mp4", "", "File name too long", true, false},
+      {"one frame under a 300-character name", "--out " + longName + ".png", "", "File name too long", false, false},
+      {"frames in a file", "--png --out " + (notAFolder / "frames").string(), "", "Not a directory", false, false},
+      {"a video in a file", "--out " + (notAFolder / "v.mp4").string(), "", "Not a directory", true, false},
+      {"one frame in a file", "--out " + (notAFolder / "f.png").string(), "", "Not a directory", false, false},
+      {"frames on a read-only disk", "--png --out " + (disk_ / "frames").string(), "", "Read-only file system",
+       false, true},
+      {"a video on a read-only disk", "--out " + (disk_ / "v.mp4").string(), "", "Read-only file system", true,
+       true},
+      {"one frame on a read-only disk", "--out " + (disk_ / "f.png").string(), "", "Read-only file system", false,
+       true},
+  };
+  for (const auto& c : cases) {
+    if ((c.needsFfmpeg && !HaveFfmpeg()) || (c.needsReadOnly && !readOnly)) continue;
+    const fs::path temporary = c.temporary.empty() ? TemporaryFolder("row") : fs::path(c.temporary);
+    const bool oneFrame = c.what[0] == 'o';
+    const std::string size = oneFrame ? "--frame 4:500:1 --size 160x90 " : "--to 0.5 --fps 10 --size 160x90 ";
+    std::vector<std::string> before = Names(dir_);
+    for (const char* output : {"stdout.txt", "stderr.txt"})
+      if (std::find(before.begin(), before.end(), output) == before.end()) before.push_back(output);
+    std::sort(before.begin(), before.end());
+    const Outcome run = testcapture::RunCapture(size + c.options, {"TMPDIR=" + temporary.string()}, dir_);
+    EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("rozeva-capture: [^\n]*\n"))) << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_TRUE(Names(temporary).empty()) << c.what;
+    std::vector<std::string> after = Names(dir_);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << c.what;
+    EXPECT_TRUE(Names(disk_).empty()) << c.what;
+    if (c.temporary.empty()) fs::remove_all(temporary);
+  }
+}
+
+// A relative --out is taken from the current folder; when that folder has
+// been deleted under the user's shell, the capture says so.
+TEST_F(CaptureEndings, ARelativeOutFromADeletedFolderIsOneLine) {
+  const fs::path gone = dir_ / "gone";
+  const fs::path temporary = TemporaryFolder("gone");
+  for (const char* options : {"--to 0.5 --png --out frames", "--frame 4:500:1 --out frame.png"}) {
+    fs::create_directories(gone);
+    const std::string command = "cd " + gone.string() + " && rmdir " + gone.string() + " && TMPDIR=" +
+                                temporary.string() + " exec " + ROZEVA_BINARY_DIR + "/rozeva-capture " +
+                                "--size 160x90 " + options + " >" + (dir_ / "out.txt").string() + " 2>" +
+                                (dir_ / "err.txt").string();
+    const int status = std::system(command.c_str());
+    const std::string err = testcapture::Slurp(dir_ / "err.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << options << ": " << err;
+    EXPECT_TRUE(std::regex_match(err, std::regex("rozeva-capture: [^\n]*current folder[^\n]*\n"))) << err;
+    EXPECT_TRUE(Names(temporary).empty()) << options;
   }
 }
 

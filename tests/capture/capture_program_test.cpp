@@ -157,6 +157,31 @@ TEST_F(CaptureProgram, TheSameFrameTwiceGivesTheSameBytes) {
   }
 }
 
+// With no X or Wayland display at all (a server, a container, a build
+// machine) the capture draws offscreen, the very same pictures.
+TEST_F(CaptureProgram, WithoutAnyDisplayThePicturesAreTheSameBytes) {
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY"};
+  const std::string oneFrame = "--frame 12:7000:420 --size 320x180 --out ";
+  const std::string frames = "--from 7.9 --to 8.2 --fps 10 --size 320x180 --png --out ";
+  const Outcome withX = Capture(oneFrame + (dir_ / "x.png").string());
+  const Outcome withoutX = Capture(oneFrame + (dir_ / "nox.png").string(), noDisplay);
+  ASSERT_EQ(withX.exitCode, 0) << withX.err;
+  ASSERT_EQ(withoutX.exitCode, 0) << withoutX.err;
+  EXPECT_EQ(withoutX.err, "");
+  const std::string picture = Slurp(dir_ / "x.png");
+  EXPECT_GT(DrawnShare(ReadPng(dir_ / "x.png")), 0.01);
+  EXPECT_TRUE(picture == Slurp(dir_ / "nox.png"));
+
+  ASSERT_EQ(Capture(frames + (dir_ / "x").string()).exitCode, 0);
+  const Outcome capture = Capture(frames + (dir_ / "nox").string(), noDisplay);
+  ASSERT_EQ(capture.exitCode, 0) << capture.err;
+  for (const char* name : {"frame-000079.png", "frame-000080.png", "frame-000081.png", "music.wav"}) {
+    const std::string bytes = Slurp(dir_ / "x" / name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    EXPECT_TRUE(bytes == Slurp(dir_ / "nox" / name)) << name;
+  }
+}
+
 // The default scene sets no colour: fresh, it draws in GL's opaque white;
 // after the demo's first frame (order 0) in that scene's translucent white.
 TEST_F(CaptureProgram, WarmupFramesLeaveTheirColourToTheFrame) {
@@ -290,6 +315,9 @@ TEST_F(CaptureProgram, WithoutFfmpegAVideoNameGetsItsFramesBesideIt) {
   const fs::path video = dir_ / "clip.mp4";
   const Outcome run = Capture("--to 0.5 --fps 10 --size 160x90 --out " + video.string(), {"PATH=/nonexistent"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The user asked for a video and learns at once why there are pictures.
+  EXPECT_EQ(run.err, "rozeva-capture: no ffmpeg on the PATH: PNG frames and a WAV go into '" +
+                         (dir_ / "clip-frames").string() + "' instead of a video\n");
   EXPECT_FALSE(fs::exists(video));
   EXPECT_TRUE(fs::exists(dir_ / "clip-frames" / "frame-000004.png"));
   EXPECT_FALSE(fs::exists(dir_ / "clip-frames" / "frame-000005.png"));

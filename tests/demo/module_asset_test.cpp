@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/bitmap_bytes.h"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -135,7 +137,8 @@ TEST_F(ModuleAsset, PeaksJustUnderFullScaleAndIsNeverSilentBeforeTheEnd) {
 
 TEST_F(ModuleAsset, IsExactlyWhatTheComposerWrites) {
   const std::string composer = std::string(ROZEVA_BINARY_DIR) + "/compose_music";
-  const std::string fresh = testing::TempDir() + "module_asset_test_fresh.it";
+  const testbmp::ScratchDir folder;
+  const std::string fresh = folder.Path() + "/fresh.it";
   const std::string command = "'" + composer + "' '" + fresh + "' > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_TRUE(ReadFile(fresh) == *data_) << "assets/ru-rudad.it is stale: run compose_music";

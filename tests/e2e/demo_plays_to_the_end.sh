@@ -10,6 +10,7 @@ bin=${ROZEVA_BINARY_DIR:?}/rozeva
 shots=${ROZEVA_SHOTS_DIR:-${ROZEVA_BINARY_DIR}/e2e-shots}
 order_ms=8000   # every order of ru-rudad.it lasts 8 s
 last_order=15
+late_end_ms=3000  # room for slow frames on a busy machine; music running slow took 6 to 10 s more
 
 # Runs itself again on a screen of its own.
 if [ -z "${ROZEVA_E2E_INNER:-}" ]; then
@@ -44,8 +45,7 @@ ms_since_start() { echo $(($(date +%s%3N) - start)); }
 # the light apart (it circles every 1.26 s): where its white highlight lies
 # on a face the texture shows untinted, and a moving camera can leave a line
 # of text edge-on for a moment. (The caption shows up to half a second after the
-# first frame, and the music may run a little slow on SDL's dummy driver,
-# so the shots stay clear of the orders' ends.)
+# first frame, so the shots stay clear of the orders' ends.)
 shoot() {  # order, ms into the order, name
   local wait_ms=$(($1 * order_ms + $2 - $(ms_since_start)))
   if [ "$wait_ms" -gt 0 ]; then sleep "$((wait_ms / 1000)).$(printf %03d $((wait_ms % 1000)))"; fi
@@ -74,6 +74,12 @@ echo "ended after $ended ms with exit code $status"
 [ "$status" -eq 0 ] || { echo "exit code $status"; exit 1; }
 if [ "$ended" -lt $((last_order * order_ms - 1000)) ]; then
   echo "ended before order $last_order"
+  exit 1
+fi
+# Without a sound card the music keeps time by the clock, busy machine or
+# not: the demo lasts its two minutes, not seconds more.
+if [ "$ended" -gt $((last_order * order_ms + late_end_ms)) ]; then
+  echo "ended $((ended - last_order * order_ms)) ms after order $last_order began"
   exit 1
 fi
 

@@ -27,9 +27,21 @@ fs::path FreshTestFolder(const std::string& suite) {
   return folder;
 }
 
+// Plain reads: a stream would throw when a /proc file of a process that has
+// just ended fails to read (ESRCH); here that is only a short answer.
 std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return bytes;
 }
 
 Picture ReadPng(const fs::path& path) {
@@ -50,13 +62,17 @@ CaptureProcess::CaptureProcess(const std::vector<std::string>& arguments,
     : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
   std::vector<std::string> argvText{std::string(ROZEVA_BINARY_DIR) + "/rozeva-capture"};
   argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-  // The given variables replace the test's own of the same name.
-  std::vector<std::string> envText(environment);
+  // The given variables replace the test's own of the same name; a bare
+  // NAME removes it.
+  std::vector<std::string> envText;
+  for (const std::string& given : environment)
+    if (given.find('=') != std::string::npos) envText.push_back(given);
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string inherited = *variable;
-    const std::string name = inherited.substr(0, inherited.find('=') + 1);
+    const std::string name = inherited.substr(0, inherited.find('='));
     bool replaced = false;
-    for (const std::string& given : environment) replaced = replaced || given.rfind(name, 0) == 0;
+    for (const std::string& given : environment)
+      replaced = replaced || given == name || given.rfind(name + "=", 0) == 0;
     if (!replaced) envText.push_back(inherited);
   }
   std::vector<char*> argv, envp;

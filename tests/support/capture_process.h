@@ -33,7 +33,8 @@ std::string Slurp(const std::filesystem::path& path);
 Picture ReadPng(const std::filesystem::path& path);
 
 // A running capture: `arguments` after the program's name, `environment`
-// as NAME=VALUE added to the test's own; output goes to files in `folder`.
+// as NAME=VALUE added to the test's own (a bare NAME removes that
+// variable); output goes to files in `folder`.
 class CaptureProcess {
  public:
   CaptureProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,

@@ -67,10 +67,10 @@ bool OpenMptMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned
 
 void OpenMptMusicPlayer::OpenOutput(int mixRate) {
   HoldAlsaMessages();
-  const bool sdl = OpenSdlOutput(mixRate);
+  const bool device = OpenSdlOutput(mixRate);
   // Falling back to silence is the expected way only without a sound card.
-  ReleaseAlsaMessages(!sdl || (output_ == Output::SdlDummy && SoundCardPresent()));
-  if (!sdl) OpenTimerOutput(mixRate);
+  ReleaseAlsaMessages(!device && SoundCardPresent());
+  if (!device) OpenTimerOutput(mixRate);
 }
 
 void OpenMptMusicPlayer::WaitForOutput() {
@@ -109,28 +109,23 @@ bool OpenMptMusicPlayer::OpenSdlOutput(int mixRate) {
   constexpr int kAllowedChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
 
   sdlAudioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (sdlAudioStarted_) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, kAllowedChanges);
-  if (device_ == 0) {
-    // No sound card (a server, CI): SDL's dummy driver consumes the sound
-    // at real time, so the music and the scenes still advance.
-    if (SDL_AudioInit("dummy") == 0) {
-      dummyStartedAlone_ = !sdlAudioStarted_;
+  if (sdlAudioStarted_) {
+    // SDL's dummy driver (no sound card, or chosen by SDL_AUDIODRIVER)
+    // sleeps a whole buffer after each one it takes, so on a busy machine
+    // the music falls further and further behind the clock; silence is
+    // left to the clock-paced output instead.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver != nullptr && std::strcmp(driver, "dummy") != 0)
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, kAllowedChanges);
-    }
   }
   if (device_ == 0) {
     if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    else if (dummyStartedAlone_) SDL_AudioQuit();
-    sdlAudioStarted_ = dummyStartedAlone_ = false;
+    sdlAudioStarted_ = false;
     return false;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
-  // The dummy driver plays a buffer during the wait after its callback; a
-  // real device still holds the previous period while the new one queues
+  // A real device still holds the previous period while the new one queues
   // behind it (SDL's ALSA and PulseAudio outputs keep two periods).
-  SetOutput(dummy ? Output::SdlDummy : Output::Device, have.freq, have.samples,
-            dummy ? have.samples : 2 * static_cast<std::int64_t>(have.samples));
+  SetOutput(Output::Device, have.freq, have.samples, 2 * static_cast<std::int64_t>(have.samples));
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -148,6 +143,7 @@ void OpenMptMusicPlayer::SetOutput(Output output, int mixRate, int bufferFrames,
 }
 
 bool OpenMptMusicPlayer::OpenTimerOutput(int mixRate) {
+  // Like a device that plays each buffer during the wait after it is mixed.
   SetOutput(Output::Timer, mixRate, kDeviceBufferFrames, kDeviceBufferFrames);
   StartTimerThread();
   return true;
@@ -295,8 +291,7 @@ void OpenMptMusicPlayer::Close() {
     timer_.join();
   }
   if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  else if (dummyStartedAlone_) SDL_AudioQuit();
-  sdlAudioStarted_ = dummyStartedAlone_ = false;
+  sdlAudioStarted_ = false;
   {
     std::lock_guard<std::mutex> lock(mixMutex_);
     playing_ = nullptr;

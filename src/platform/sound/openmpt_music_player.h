@@ -1,9 +1,10 @@
 #pragma once
 // The real music player: libopenmpt decodes and mixes the module on SDL's
 // audio thread (44.1 kHz stereo float); the window thread only asks for the
-// audible order. Without an audio device the mixing runs on SDL's dummy
-// driver, or failing that on a thread of ours paced by the clock, so the
-// music still advances at real time and the demo still reaches its end.
+// audible order. Without an audio device (no sound card, or SDL's dummy
+// driver chosen) the mixing runs silently on a thread of ours paced by the
+// clock, so the music advances at real time even on a busy machine and the
+// demo reaches its end on time.
 //
 // Opening the output can take a while (on a machine without a sound card,
 // SDL's ALSA driver first fails and then takes ~100 ms to wind down), so it
@@ -29,8 +30,8 @@ class OpenMptMusicPlayer : public MusicPlayer {
   // Init flag: no device and no thread; the caller pulls the sound through
   // MixForOutput (benchmarks, offline rendering).
   static constexpr unsigned kPullOutput = 1u << 16;
-  // Init flag: skip SDL and mix on our own clock-paced thread, the last
-  // resort when SDL offers no output at all.
+  // Init flag: skip SDL and mix on our own clock-paced thread, the silent
+  // output used whenever SDL offers no sound device.
   static constexpr unsigned kTimerOutput = 1u << 17;
 
   OpenMptMusicPlayer();
@@ -56,7 +57,7 @@ class OpenMptMusicPlayer : public MusicPlayer {
 
   // How the output was opened, for tests and benchmarks; each waits until
   // the output is open.
-  enum class Output { None, Device, SdlDummy, Timer, Pull };
+  enum class Output { None, Device, Timer, Pull };
   Output output();
   int mixRate();
   int bufferFrames();
@@ -81,8 +82,7 @@ class OpenMptMusicPlayer : public MusicPlayer {
   std::int64_t readyNs_ = 0;
   std::thread opener_;
   SDL_AudioDeviceID device_ = 0;
-  bool sdlAudioStarted_ = false;   // through SDL_InitSubSystem
-  bool dummyStartedAlone_ = false; // through SDL_AudioInit, without it
+  bool sdlAudioStarted_ = false;  // through SDL_InitSubSystem
   std::thread timer_;
   std::atomic<bool> timerRunning_{false};
 

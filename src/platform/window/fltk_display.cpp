@@ -4,10 +4,13 @@
 #include <FL/x.H>
 #include <X11/Xft/Xft.h>
 
+#include "platform/window/fltk_options.h"
+
 namespace platform {
 
 void OpenFltkDisplay() {
   static Display* prepared = nullptr;
+  FixFltkOptions();
   fl_open_display();
   if (fl_display == nullptr || fl_display == prepared) return;
   prepared = fl_display;

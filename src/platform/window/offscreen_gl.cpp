@@ -5,6 +5,31 @@
 #include "platform/window/gl_context.h"
 
 namespace platform {
+namespace {
+
+constexpr char kOffscreenDriver[] = "offscreen";
+
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DrawWithoutDisplayIfNone() {
+  // Only the environment is asked: opening and closing an X connection just
+  // before SDL starts its video makes SDL's start fail now and then.
+  if (HasDisplay()) return true;
+  // Set as the user would set it, so that it counts as a driver chosen on
+  // purpose, not as a fallback to a driver that shows nothing.
+  SDL_setenv("SDL_VIDEODRIVER", kOffscreenDriver, 1);
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    if (SDL_strcmp(SDL_GetVideoDriver(i), kOffscreenDriver) == 0) return true;
+  return false;
+}
 
 OffscreenGl::OffscreenGl(int width, int height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

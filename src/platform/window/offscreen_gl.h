@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// Without an X or Wayland display, the windows made from here on draw
+// through SDL's offscreen driver (EGL on Mesa, no server at all); with one,
+// nothing changes. Call before the first window. True when a display or
+// the offscreen driver is there to draw with.
+bool DrawWithoutDisplayIfNone();
+
 class OffscreenGl {
  public:
   // Creates a hidden width x height window with a double-buffered RGBA

@@ -55,7 +55,7 @@ TEST(AlsaMessages, WithoutASoundCardTheFallBackToSilenceSaysNothing) {
   const auto output = player.output();
   player.Close();
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(output, platform::OpenMptMusicPlayer::Output::SdlDummy);
+  EXPECT_EQ(output, platform::OpenMptMusicPlayer::Output::Timer);
   EXPECT_EQ(said, "");
 }
 

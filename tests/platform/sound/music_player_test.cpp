@@ -2,10 +2,13 @@
 // the demo makes, on real module files.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "../../../tools/it_module_writer.h"
 #include "platform/sound/music_player.h"
 #include "platform/sound/openmpt_music_player.h"
+#include "support/bitmap_bytes.h"
 
 namespace {
 
@@ -32,8 +36,11 @@ constexpr int kFixtureSpeed = 3;    // ticks per row
 constexpr int kFixtureTempo = 125;  // 2.5 / 125 s per tick: 60 ms per row
 constexpr double kFixtureOrderSeconds = kFixtureRows * kFixtureSpeed * 2.5 / kFixtureTempo;  // 0.48 s
 
+// A folder of this run's own, removed when the run ends: two runs at once
+// never share a file.
 std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "music_player_test_" + name;
+  static const testbmp::ScratchDir folder;
+  return folder.Path() + "/" + name;
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -46,16 +53,16 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
 
-// Four short orders, one looped tone per order, so order changes come
-// every 0.48 s.
-std::vector<std::uint8_t> FixtureModule() {
+// Short orders (four unless told), one looped tone per order, so order
+// changes come every 0.48 s.
+std::vector<std::uint8_t> FixtureModule(int orders = kFixtureOrders) {
   itwriter::Module m;
   m.name = "fixture";
   m.initialSpeed = kFixtureSpeed;
   m.initialTempo = kFixtureTempo;
   m.channelPan = {32};
   m.samples.push_back(itwriter::LoopedTone(100, 10, 8000.0));
-  for (int order = 0; order < kFixtureOrders; ++order) {
+  for (int order = 0; order < orders; ++order) {
     itwriter::Pattern p(kFixtureRows, 1);
     p.at(0, 0).note = 48 + 2 * order;
     p.at(0, 0).sample = 1;
@@ -169,9 +176,11 @@ TEST_F(MusicPlayerTest, CloseIsHarmlessTwiceAndWithoutInit) {
   EXPECT_TRUE(player.PlaySong(player.LoadSong(FixturePath().c_str())));
 }
 
-TEST_F(MusicPlayerTest, AModulePlaysThroughItsOrdersAtRealTimeOnTheDummyDriver) {
+// The tests run with SDL's dummy driver, as on a machine without a sound
+// card: the player leaves silence to its own clock-paced output.
+TEST_F(MusicPlayerTest, AModulePlaysThroughItsOrdersAtRealTimeWithoutASoundDevice) {
   ASSERT_TRUE(player.Init(kMixRate, 8, 0));
-  EXPECT_EQ(player.output(), OpenMptMusicPlayer::Output::SdlDummy);
+  EXPECT_EQ(player.output(), OpenMptMusicPlayer::Output::Timer);
   ModuleHandle module = player.LoadSong(FixturePath().c_str());
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(player.GetOrder(module), 0);  // loaded, not playing yet
@@ -242,6 +251,67 @@ TEST_F(MusicPlayerTest, TheTimerOutputAlsoAdvancesAtRealTime) {
   EXPECT_EQ(PollUntil(module, 2, 10.0), (std::vector<int>{0, 1, 2}));
   EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             2 * kFixtureOrderSeconds - 0.05);
+}
+
+// Sibling processes that keep every core busy for as long as they live.
+class BusyMachine {
+ public:
+  explicit BusyMachine(int processes) {
+    for (int i = 0; i < processes; ++i) {
+      const pid_t child = fork();
+      if (child == 0)
+        for (volatile unsigned spin = 0;; spin = spin + 1) {
+        }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  ~BusyMachine() {
+    for (const pid_t child : children_) kill(child, SIGKILL);
+    for (const pid_t child : children_) waitpid(child, nullptr, 0);
+  }
+  BusyMachine(const BusyMachine&) = delete;
+  BusyMachine& operator=(const BusyMachine&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// Without a sound card the silent output keeps the song on the clock: with
+// every core busy, the order heard at any moment is the one whose time it
+// is, not later and later as the song goes on. Each answer is checked
+// against the clock read just before and just after asking, so a test
+// thread that the busy cores keep waiting does not count against the player.
+TEST_F(MusicPlayerTest, OnABusyMachineTheSilentOutputKeepsTheSongOnTheClock) {
+  constexpr int kOrders = 16;
+  constexpr double kToleranceSeconds = 0.1;
+  const std::string path = TempPath("sixteen_orders.it");
+  WriteFile(path, FixtureModule(kOrders));
+  ASSERT_TRUE(player.Init(kMixRate, 8, 0));
+  ModuleHandle module = player.LoadSong(path.c_str());
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(player.output(), OpenMptMusicPlayer::Output::None);
+  const BusyMachine busy(2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto seconds = [&start] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  const auto orderAt = [](double time) {
+    return std::clamp(static_cast<int>(std::floor(time / kFixtureOrderSeconds)), 0, kOrders - 1);
+  };
+  ASSERT_TRUE(player.PlaySong(module));
+  int heard = 0;
+  int wrong = 0;
+  for (double before = 0.0; before < (kOrders + 2) * kFixtureOrderSeconds && heard < kOrders - 1;) {
+    before = seconds();
+    heard = player.GetOrder(module);
+    const double after = seconds();
+    const bool onTime = heard >= orderAt(before - kToleranceSeconds) && heard <= orderAt(after + kToleranceSeconds);
+    if (!onTime && wrong++ < 3) ADD_FAILURE() << "order " << heard << " heard between " << before << " s and " << after << " s";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(heard, kOrders - 1);
 }
 
 TEST_F(MusicPlayerTest, PulledMixingPlacesOrderChangesToTheFrame) {
