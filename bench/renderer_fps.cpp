@@ -30,6 +30,7 @@
 #include "capture/demo_stage.h"
 #include "gl/layer.h"
 #include "gl/renderer.h"
+#include "processor_time.h"
 
 namespace {
 
@@ -53,18 +54,6 @@ struct Size {
 };
 constexpr Size kSizes[] = {{640, 480}, {1280, 720}};
 constexpr const char* kRenderers[] = {"fixed", "shaders"};
-
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double ProcessCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 double WallSeconds() {
   timespec now{};

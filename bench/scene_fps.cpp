@@ -33,6 +33,7 @@
 #include "platform/window/scripted_services.h"
 #include "platform/window/swap_interval.h"
 #include "platform/window/window.h"
+#include "processor_time.h"
 
 namespace {
 
@@ -60,14 +61,6 @@ void DispatchPending() {
   platform::Message message;
   while (platform::PeekMessage(&message, platform::PeekMode::Remove))
     platform::DispatchMessage(message);
-}
-
-// Processor time of this process, all its threads (llvmpipe draws on
-// threads of its own): what a frame costs whatever else the machine runs.
-double ProcessCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 struct Rate {

@@ -44,6 +44,7 @@
 #include "platform/sound/openmpt_music_player.h"
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/swap_interval.h"
+#include "processor_time.h"
 
 namespace {
 
@@ -89,22 +90,6 @@ constexpr const char* kPartNames[kParts] = {
 };
 constexpr int kThreadPart = 12;
 constexpr int kProcessorPart = 8;
-
-// Processor time of this process, all threads: the work of a start-up,
-// little touched by other work on the machine, unlike its wall time.
-double ProcessCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// Processor time of the window thread alone: the path from OK to the first
-// frame where the machine has a core free for the other threads.
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 // What the main loop does first: the pending messages, then a frame drawn
 // and presented.
