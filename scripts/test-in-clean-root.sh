@@ -68,6 +68,9 @@ make_root() {
 run_in_root() {
   unshare --mount --propagation private --pid --fork --kill-child -- bash -euo pipefail -c '
     root=$1; shift
+    # The root a mount of its own, as / is on any machine: tests that make
+    # private mount namespaces (unshare --propagation) need / to be one.
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
