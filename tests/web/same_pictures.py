@@ -1,0 +1,127 @@
+"""The browser draws the desktop's pictures: one frame of every scene at
+1280x720, drawn natively by rozeva-capture and by the page in headless
+Chromium (`index.html?frame=ORDER:T:N&size=1280x720`), compared pixel by
+pixel. Both read the same data files (the site's data/).
+
+  /usr/bin/python3 tests/web/same_pictures.py SITE_DIR CAPTURE_BINARY
+
+Prints per frame the mean absolute difference of each channel and the
+share of pixels within +-8 on every channel; fails (exit 1) when a channel's
+mean is above 1 level or the share below 99 %. Both pictures of a failed
+frame and their difference go to $ROZEVA_WEB_SHOTS (default: web-shots
+next to SITE_DIR).
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image, ImageChops
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Site  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 720
+ORDER_MS = 8000          # every order of the module lasts 8 s
+FRAMES_PER_SECOND = 60   # the capture's frame count at a tick
+SCENES = range(15)       # orders 0 to 14 have scenes
+NEAR = 8                 # a channel this close counts as the same
+MAX_MEAN = 1.0           # levels, per channel
+MIN_NEAR_SHARE = 99.0    # % of the pixels
+# Room around the canvas, so that nothing of the page's own clips it.
+WINDOW = (WIDTH + 80, HEIGHT + 80)
+
+
+def sample_frames():
+    """One frame in the middle of each scene, with the frame count the
+    capture's own timeline gives that tick (as the renderer comparison
+    picks its frames)."""
+    frames = []
+    for order in SCENES:
+        tick = order * ORDER_MS + ORDER_MS // 2
+        frames.append((order, tick, tick * FRAMES_PER_SECOND // 1000 + 1))
+    return frames
+
+
+def native_picture(capture, assets, frame, out):
+    order, tick, count = frame
+    subprocess.run([capture, "--frame", f"{order}:{tick}:{count}", "--size", f"{WIDTH}x{HEIGHT}",
+                    "--assets", assets, "--out", out], check=True)
+    return Image.open(out).convert("RGB")
+
+
+def browser_picture(browser, url, frame):
+    order, tick, count = frame
+    browser.open(f"{url}index.html?frame={order}:{tick}:{count}&size={WIDTH}x{HEIGHT}")
+    browser.wait_title(lambda t: t == "frame ready", 'title "frame ready"')
+    box = browser.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                     "return [r.left, r.top, r.width, r.height, devicePixelRatio]")
+    if box != [0, 0, WIDTH, HEIGHT, 1]:
+        raise AssertionError(f"the canvas is not {WIDTH}x{HEIGHT} at the top-left at ratio 1: {box}")
+    return browser.screenshot_image().crop((0, 0, WIDTH, HEIGHT))
+
+
+def compare(native, web):
+    """(mean absolute difference per channel, % of pixels within NEAR on
+    every channel, the difference image)."""
+    difference = ImageChops.difference(native, web)
+    pixels = WIDTH * HEIGHT
+    means = []
+    far = None
+    for channel in difference.split():
+        histogram = channel.histogram()
+        means.append(sum(level * n for level, n in enumerate(histogram)) / pixels)
+        beyond = channel.point(lambda v: 255 if v > NEAR else 0)
+        far = beyond if far is None else ImageChops.lighter(far, beyond)
+    near_share = 100.0 * far.histogram()[0] / pixels
+    return means, near_share, difference
+
+
+def main(site_dir, capture):
+    if not os.path.isfile(os.path.join(site_dir, "index.html")):
+        print(f"no site in {site_dir}: run make web", file=sys.stderr)
+        return 2
+    shots = os.environ.get("ROZEVA_WEB_SHOTS") or os.path.join(os.path.dirname(os.path.abspath(site_dir)),
+                                                                "web-shots")
+    os.makedirs(shots, exist_ok=True)
+    assets = os.path.join(os.path.abspath(site_dir), "data")
+    failures = []
+    print(f"{WIDTH}x{HEIGHT}, native rozeva-capture against the page in headless Chromium")
+    print("  frame              mean |difference| R / G / B    within +-8")
+    with tempfile.TemporaryDirectory() as work, Site(site_dir) as server, Browser(*WINDOW) as browser:
+        for frame in sample_frames():
+            name = "{}:{}:{}".format(*frame)
+            stem = "frame-{}-{}-{}".format(*frame)
+            try:
+                native = native_picture(capture, assets, frame, os.path.join(work, "native.png"))
+                web = browser_picture(browser, server.url, frame)
+            except Exception as error:
+                shot, log = browser.save_evidence(shots, f"failed-{stem}")
+                print(f"  {name:18} FAIL: {error}\n    screenshot {shot}, console {log}")
+                failures.append(name)
+                continue
+            means, near_share, difference = compare(native, web)
+            ok = max(means) <= MAX_MEAN and near_share >= MIN_NEAR_SHARE
+            print(f"  {name:18} {means[0]:8.3f} / {means[1]:6.3f} / {means[2]:6.3f}   {near_share:8.3f} %"
+                  f"   {'ok' if ok else 'FAIL'}", flush=True)
+            if not ok:
+                failures.append(name)
+                native.save(os.path.join(shots, f"{stem}-native.png"))
+                web.save(os.path.join(shots, f"{stem}-browser.png"))
+                difference.point(lambda v: min(255, v * 8)).save(os.path.join(shots, f"{stem}-difference.png"))
+        browser.read_console()
+        errors = [line for line in browser.console if line.startswith("SEVERE") and "favicon" not in line]
+        if errors:
+            print("console errors:\n  " + "\n  ".join(errors[:10]))
+    if failures:
+        print(f"{len(failures)} of {len(SCENES)} frames differ: {', '.join(failures)}; pictures in {shots}")
+        return 1
+    print(f"all {len(SCENES)} frames alike")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print("usage: same_pictures.py SITE_DIR CAPTURE_BINARY", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
