@@ -37,14 +37,14 @@ EM_JS(void, OpenDialogForm, (const char* caption, int width, int height, double 
   const form = document.createElement('form');
   form.id = 'setup-dialog';
   form.className = 'dialog';
-  form.style.width = (width * unit) + 'px';
-  form.style.height = (height * unit) + 'px';
   const title = document.createElement('h2');
   title.className = 'caption';
   title.textContent = UTF8ToString(caption);
   form.append(title);
   const area = document.createElement('div');
   area.className = 'controls';
+  area.style.width = (width * unit) + 'px';
+  area.style.height = (height * unit) + 'px';
   form.append(area);
   form.rozevaCommands = [];
   form.rozevaWake = null;

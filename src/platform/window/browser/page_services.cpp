@@ -34,7 +34,9 @@ EM_ASYNC_JS(int, ShowMessageDialog, (const char* text, const char* caption, int 
   box.append(title, body, buttons);
   const answers = yesNo ? [['Yes', 1], ['No', 2]] : [['OK', 0]];
   const answered = new Promise(resolve => {
-    for (const [label, answer] of answers) {
+    for (const choice of answers) {
+      const label = choice[0];
+      const answer = choice[1];
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = label;

@@ -38,7 +38,7 @@ EM_JS(void, SetPageTitle, (const char* text), { document.title = UTF8ToString(te
 EM_JS(void, FocusCanvasElement, (), { document.getElementById('canvas').focus(); });
 
 EM_JS(void, SetCanvasCursor, (int shown), {
-  document.getElementById('canvas').style.cursor = shown ? '' : 'none';
+  document.getElementById('canvas').style.cursor = shown ? 'auto' : 'none';
 });
 
 void ReportClientSize(Window* window) {
