@@ -3,6 +3,7 @@
 // (frame_page.h). The page has made its data files the working folder.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "browser/frame_page.h"
 #include "demo/cube_demo.h"
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rozeva: %s\n", error.c_str());
     return 2;
   }
-  if (request.mode != FramePageMode::None) return RunFramePage(request);
-  return RunEntryPoint(
-      [](const DisplaySettings& settings) -> GlWindow* { return CubeDemo::Create(settings); });
+  if (request.mode != FramePageMode::None) std::exit(RunFramePage(request));
+  // Ended through exit(), not a return: after the frames that handed
+  // control back to the page, only exit() still reaches the page's end.
+  std::exit(RunEntryPoint(
+      [](const DisplaySettings& settings) -> GlWindow* { return CubeDemo::Create(settings); }));
 }
