@@ -76,7 +76,13 @@
       body.dataset.state = 'ended';
       status.exitCode = code;
       document.getElementById('ended').hidden = false;
-      document.getElementById('play-again').focus();
+      // exit() ends the program by throwing its status through the page's
+  // event loop; that is the end, not an error.
+  window.addEventListener('error', event => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+
+  document.getElementById('play-again').focus();
     },
     onAbort: function (reason) {
       fail('Ro Zeva stopped: ' + reason);
@@ -84,6 +90,12 @@
     print: text => console.log(text),
     printErr: text => console.warn(text),
   };
+
+  // exit() ends the program by throwing its status through the page's
+  // event loop; that is the end, not an error.
+  window.addEventListener('error', event => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
 
   document.getElementById('play-again').addEventListener('click', () => location.reload());
 
