@@ -97,13 +97,15 @@ class Browser:
     """One headless Chromium with a fresh profile, its viewport width x
     height CSS pixels at device scale factor 1."""
 
-    def __init__(self, width=1280, height=800):
+    def __init__(self, width=1280, height=800, extra_args=()):
         self.width, self.height = width, height
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for arg in ["--headless", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
                     "--autoplay-policy=no-user-gesture-required", "--force-device-scale-factor=1",
                     "--hide-scrollbars", "--no-first-run", f"--window-size={width},{height}"]:
+            options.add_argument(arg)
+        for arg in extra_args:
             options.add_argument(arg)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
@@ -131,6 +133,11 @@ class Browser:
 
     def open(self, url):
         self.driver.get(url)
+
+    def run_before_pages(self, script):
+        """Runs `script` in every page this browser opens from now on,
+        before the page's own scripts."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)

@@ -180,11 +180,11 @@ def run_short_module(cases, site_dir, short_module, work):
             browser.click("#setup-ok")
             cases.check("OK leads to playing", browser.wait_state("playing", "ended") in ("playing", "ended"))
             started = browser.wait_status("the music and the first frame",
-                                          lambda s: s["musicAt"] is not None and s["frames"] > 0)
-            cases.check("OK starts the music and the frames, in that order of time",
-                        started["okAt"] <= started["firstFrameAt"] and started["okAt"] <= started["musicAt"],
-                        f"okAt {started['okAt']:.0f}, first frame {started['firstFrameAt']:.0f}, "
-                        f"music {started['musicAt']:.0f} ms")
+                                          lambda s: s.get("musicAt") is not None and s.get("frames", 0) > 0)
+            ok_at, frame_at, music_at = (started.get(k) for k in ("okAt", "firstFrameAt", "musicAt"))
+            cases.check("OK starts the music and the frames, after the click",
+                        None not in (ok_at, frame_at, music_at) and ok_at <= frame_at and ok_at <= music_at,
+                        f"okAt {ok_at}, first frame {frame_at}, music {music_at} (ms)")
             cases.check("the canvas has the focus after OK",
                         browser.js("return document.activeElement && document.activeElement.id") == "canvas")
             browser.wait_state("ended")
@@ -223,7 +223,7 @@ def check_missing_texture_box(cases, browser, texture):
                 status is None or status.get("musicAt") is None, str(status))
     browser.answer_message_box("OK")
     browser.wait_status("the music and frames after OK in the box",
-                        lambda s: s["musicAt"] is not None and s["frames"] > 0)
+                        lambda s: s.get("musicAt") is not None and s.get("frames", 0) > 0)
     cases.check("OK in the box: the demo goes on without the texture",
                 browser.state() == "playing" and not browser.open_message_boxes() and frames_still_coming(browser),
                 browser.describe())
@@ -277,7 +277,7 @@ def run_missing_texture_and_keys(cases, site_dir, work):
             browser.click("#setup-ok")
             browser.wait_for("the box again", browser.open_message_boxes)
             browser.answer_message_box("OK")
-            browser.wait_status("frames after playing again", lambda s: s["frames"] > 0)
+            browser.wait_status("frames after playing again", lambda s: s.get("frames", 0) > 0)
             browser.send_keys_to_canvas("q")
             ended = browser.poll(lambda: browser.state() == "ended", timeout=10)
             cases.check("played again, Q ends the demo", ended and not frames_still_coming(browser),

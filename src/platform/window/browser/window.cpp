@@ -82,6 +82,8 @@ Window* CreateWindow(const char* className, const char* title, int x, int y, int
   if (page == nullptr) return nullptr;
   ReportClientSize(page);
   ShowCanvasElement(1);
+  // The keys are read from the canvas, so it takes the keyboard at once.
+  FocusCanvasElement();
   return page;
 }
 
