@@ -78,8 +78,12 @@
       document.getElementById('ended').hidden = false;
       // exit() ends the program by throwing its status through the page's
   // event loop; that is the end, not an error.
+  const isExit = reason => !!reason && reason.name === 'ExitStatus';
   window.addEventListener('error', event => {
-    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+    if (isExit(event.error) || /ExitStatus/.test(event.message || '')) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', event => {
+    if (isExit(event.reason)) event.preventDefault();
   });
 
   document.getElementById('play-again').focus();
@@ -93,8 +97,12 @@
 
   // exit() ends the program by throwing its status through the page's
   // event loop; that is the end, not an error.
+  const isExit = reason => !!reason && reason.name === 'ExitStatus';
   window.addEventListener('error', event => {
-    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+    if (isExit(event.error) || /ExitStatus/.test(event.message || '')) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', event => {
+    if (isExit(event.reason)) event.preventDefault();
   });
 
   document.getElementById('play-again').addEventListener('click', () => location.reload());

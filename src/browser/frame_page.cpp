@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "demo/cube_demo.h"
+#include "demo/demo_files.h"
 #include "frame/display_settings.h"
 #include "gl/gl_calls.h"
 #include "platform/sound/music_player.h"
+#include "platform/sound/order_score.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/services.h"
 #include "platform/window/window.h"
@@ -16,6 +19,12 @@
 namespace {
 
 constexpr int kColourBits = 24;
+// The warm-up plays the demo's start as the capture program's does: 60
+// frames a second, the module mixed at the demo's rate, up to order 15,
+// where the demo ends.
+constexpr int kWarmupFps = 60;
+constexpr int kDemoMixRate = 44100;
+constexpr int kLastOrder = 15;
 // How often the measured run gives the page control back, in milliseconds.
 constexpr double kYieldEveryMs = 50.0;
 
@@ -190,9 +199,22 @@ int RunFramePage(const FramePageRequest& request) {
   services.tick = request.tick;
   if (request.mode == FramePageMode::Frame) {
     // The warm-up frames leave behind the state some scenes inherit.
-    for (int k = 0; k < request.warmupFrames; ++k) {
-      demo->frameCounter = k;
-      demo->Render();
+    if (request.warmupFrames > 0) {
+      const std::vector<int> orders =
+          platform::ScoreModuleOrders(kModuleFile, kDemoMixRate, kWarmupFps, request.warmupFrames, kLastOrder);
+      if (orders.empty()) {
+        std::fprintf(stderr, "rozeva: the music module cannot be loaded; the warm-up follows it\n");
+        return 2;
+      }
+      for (std::size_t k = 0; k < orders.size(); ++k) {
+        player.held = orders[k];
+        const auto frame = static_cast<std::int64_t>(k);
+        services.tick = static_cast<std::uint32_t>((2 * frame * 1000 + kWarmupFps) / (2 * kWarmupFps));
+        demo->frameCounter = static_cast<std::int32_t>(k);
+        demo->Render();
+      }
+      player.held = request.order;
+      services.tick = request.tick;
     }
     demo->frameCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(request.frameCount) - 1u);
     demo->Render();
