@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Drives the browser build in Debian's headless Chromium: serves a site
 folder on 127.0.0.1, opens it through chromium-driver and Selenium, and
 offers the page's markers (body data-state, the title, window.rozevaStatus,
@@ -18,7 +19,6 @@ from selenium.common.exceptions import JavascriptException, TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The browser build played end to end in headless Chromium, as a viewer
 would: the setup dialog, OK, the music and the frames, the scene following
 the music to order 15, a missing texture's box, and the keys.
@@ -44,6 +45,9 @@ window.webTestSamples = [];
 TWO_FRAMES = """
 const done = arguments[arguments.length - 1];
 requestAnimationFrame(() => requestAnimationFrame(() => done(window.rozevaStatus.frames)));"""
+
+FULLSCREEN = "return document.fullscreenElement ? (document.fullscreenElement.id || " \
+             "document.fullscreenElement.tagName) : null"
 
 # The viewport of the page's GL context (WebGL 1 or 2, whichever it made)
 # and the size of its drawing buffer.
@@ -185,6 +189,8 @@ def run_short_module(cases, site_dir, short_module, work):
             cases.check("OK starts the music and the frames, after the click",
                         None not in (ok_at, frame_at, music_at) and ok_at <= frame_at and ok_at <= music_at,
                         f"okAt {ok_at}, first frame {frame_at}, music {music_at} (ms)")
+            cases.check("Fullscreen was chosen: the page goes fullscreen",
+                        browser.poll(lambda: browser.js(FULLSCREEN), timeout=10) is not None)
             cases.check("the canvas has the focus after OK",
                         browser.js("return document.activeElement && document.activeElement.id") == "canvas")
             browser.wait_state("ended")
@@ -256,15 +262,18 @@ def run_missing_texture_and_keys(cases, site_dir, work):
             back = browser.poll(lambda: browser.js(VIEWPORT)[0] == viewport, timeout=10)
             cases.check("W again: 16:9 again", back is not None, f"{browser.js(VIEWPORT)}")
 
-            fullscreen = "return document.fullscreenElement ? (document.fullscreenElement.id || " \
-                         "document.fullscreenElement.tagName) : null"
+            # Fullscreen was chosen in the dialog, so the demo starts
+            # fullscreen: F leaves it, Space enters it again.
+            started_fullscreen = browser.js(FULLSCREEN)
             browser.send_keys_to_canvas("f")
-            on = browser.poll(lambda: browser.js(fullscreen), timeout=10)
+            flipped = browser.poll(lambda: bool(browser.js(FULLSCREEN)) != bool(started_fullscreen), timeout=10)
             browser.screenshot(os.path.join(cases.shots, "key-f.png"))
-            cases.check("F: fullscreen", on is not None, f"document.fullscreenElement is {on}")
+            cases.check("F switches fullscreen", flipped is not None,
+                        f"document.fullscreenElement {started_fullscreen} -> {browser.js(FULLSCREEN)}")
             browser.send_keys_to_canvas(" ")
-            off = browser.poll(lambda: browser.js(fullscreen) is None, timeout=10)
-            cases.check("Space: back to a window", off is not None)
+            back = browser.poll(lambda: browser.js(FULLSCREEN) == started_fullscreen, timeout=10)
+            cases.check("Space switches it back", back is not None,
+                        f"document.fullscreenElement is {browser.js(FULLSCREEN)}")
             cases.check("the demo plays on after the keys",
                         browser.state() == "playing" and frames_still_coming(browser), browser.describe())
 

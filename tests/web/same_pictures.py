@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The browser draws the desktop's pictures: one frame of every scene at
 1280x720, drawn natively by rozeva-capture and by the page in headless
 Chromium (`index.html?frame=ORDER:T:N&size=1280x720`), compared pixel by
@@ -28,19 +29,19 @@ SCENES = range(15)       # orders 0 to 14 have scenes
 NEAR = 8                 # a channel this close counts as the same
 MAX_MEAN = 1.0           # levels, per channel
 MIN_NEAR_SHARE = 99.0    # % of the pixels
+LIT = 40                 # a level above this is not background
+MIN_LIT_PIXELS = 1000
 # Room around the canvas, so that nothing of the page's own clips it.
 WINDOW = (WIDTH + 80, HEIGHT + 80)
 
 
-def sample_frames():
-    """One frame in the middle of each scene, with the frame count the
-    capture's own timeline gives that tick (as the renderer comparison
-    picks its frames)."""
-    frames = []
-    for order in SCENES:
-        tick = order * ORDER_MS + ORDER_MS // 2
-        frames.append((order, tick, tick * FRAMES_PER_SECOND // 1000 + 1))
-    return frames
+def candidate_frames(order):
+    """Frames of one scene, the middle of the order first, then its
+    quarters and eighths, each with the frame count the capture's timeline
+    gives that tick (as the renderer comparison picks its frames)."""
+    for eighths in (4, 2, 6, 1, 3, 5, 7):
+        tick = order * ORDER_MS + ORDER_MS * eighths // 8
+        yield order, tick, tick * FRAMES_PER_SECOND // 1000 + 1
 
 
 def native_picture(capture, assets, frame, out):
@@ -48,6 +49,22 @@ def native_picture(capture, assets, frame, out):
     subprocess.run([capture, "--frame", f"{order}:{tick}:{count}", "--size", f"{WIDTH}x{HEIGHT}",
                     "--assets", assets, "--out", out], check=True)
     return Image.open(out).convert("RGB")
+
+
+def shows_something(picture):
+    """More than a trace of lit pixels: a black frame would prove nothing."""
+    lit = picture.convert("L").point(lambda v: 255 if v > LIT else 0)
+    return lit.histogram()[255] >= MIN_LIT_PIXELS
+
+
+def scene_frame(capture, assets, order, out):
+    """The first candidate frame of the scene that draws something, and its
+    native picture."""
+    for frame in candidate_frames(order):
+        native = native_picture(capture, assets, frame, out)
+        if shows_something(native):
+            return frame, native
+    raise AssertionError(f"scene {order} draws nothing natively at any tick tried")
 
 
 def browser_picture(browser, url, frame):
@@ -89,14 +106,15 @@ def main(site_dir, capture):
     print(f"{WIDTH}x{HEIGHT}, native rozeva-capture against the page in headless Chromium")
     print("  frame              mean |difference| R / G / B    within +-8")
     with tempfile.TemporaryDirectory() as work, Site(site_dir) as server, Browser(*WINDOW) as browser:
-        for frame in sample_frames():
-            name = "{}:{}:{}".format(*frame)
-            stem = "frame-{}-{}-{}".format(*frame)
+        for order in SCENES:
+            name = stem = f"scene {order}"
             try:
-                native = native_picture(capture, assets, frame, os.path.join(work, "native.png"))
+                frame, native = scene_frame(capture, assets, order, os.path.join(work, "native.png"))
+                name = "{}:{}:{}".format(*frame)
+                stem = "frame-{}-{}-{}".format(*frame)
                 web = browser_picture(browser, server.url, frame)
             except Exception as error:
-                shot, log = browser.save_evidence(shots, f"failed-{stem}")
+                shot, log = browser.save_evidence(shots, f"failed-{stem.replace(' ', '-')}")
                 print(f"  {name:18} FAIL: {error}\n    screenshot {shot}, console {log}")
                 failures.append(name)
                 continue
