@@ -174,7 +174,7 @@ void WebAudioMusicPlayer::MixPlaying(float* left, float* right, int frames, std:
 
 void WebAudioMusicPlayer::DeliverOldestBlock() {
   const PendingBlock& block = pending_[pendingFirst_];
-  timeline_.Delivered(block.changes, block.changeCount, block.endFrame, block.startNs);
+  timeline_.Delivered(block.changes.data(), block.changeCount, block.endFrame, block.startNs);
   if (!firstBlockReported_) {
     firstBlockReported_ = true;
     ReportMusicHeardAt(clock_ == Clock::WebAudio ? ContextSecondsToPerformanceMs(block.startNs / kNsPerSecond)

@@ -15,6 +15,7 @@
 // Everything runs on the page's main thread (the build has no threads), so
 // nothing here is locked beyond what the shared timeline does itself.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,7 +60,7 @@ class WebAudioMusicPlayer : public MusicPlayer {
     std::int64_t startNs;   // when its first frame is heard
     std::int64_t endFrame;  // frames mixed up to its end
     std::size_t changeCount;
-    OrderChange changes[kMaxChangesPerBlock];
+    std::array<OrderChange, kMaxChangesPerBlock> changes;
   };
   // Web Audio mixes two or three blocks ahead; the rest is for the silent
   // clock catching up after the page was held up.
@@ -84,7 +85,7 @@ class WebAudioMusicPlayer : public MusicPlayer {
   MusicModule* playing_ = nullptr;
   std::int64_t mixedFrames_ = 0;
   bool firstBlockReported_ = false;
-  PendingBlock pending_[kMaxPendingBlocks];
+  std::array<PendingBlock, kMaxPendingBlocks> pending_{};
   std::size_t pendingFirst_ = 0;
   std::size_t pendingCount_ = 0;
   AudibleOrderTimeline timeline_;

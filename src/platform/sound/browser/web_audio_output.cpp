@@ -71,6 +71,11 @@ EM_JS(void, rozeva_web_audio_close, (), {
   audio.node = null;
 });
 
+// A block's playbackTime is the context time at which its first frame is
+// heard. getOutputTimestamp() pairs the context time of the frame at the
+// output with the performance.now() of that moment, so the frame heard now
+// is its contextTime plus the performance time since. Before the output has
+// reported (performanceTime 0), the graph's clock less its latencies.
 EM_JS(double, rozeva_web_audio_heard_seconds, (), {
   const audio = Module.rozevaAudio;
   if (!audio || !audio.context) return 0;
