@@ -148,6 +148,8 @@ void WebAudioMusicPlayer::MixPlaying(float* left, float* right, int frames, std:
   PendingBlock& block = pending_[(pendingFirst_ + pendingCount_) % kMaxPendingBlocks];
   block.startNs = startNs;
   block.changeCount = 0;
+  // The song's first order sounds with its first block.
+  if (mixedFrames_ == 0) ReportOrderChangeHeardAt(song->mixedOrder, HeardAtPerformanceMs(startNs, 0));
   int done = 0;
   while (!song->ended && done < frames) {
     const int slice = std::min(kOrderSliceFrames, frames - done);
@@ -160,6 +162,7 @@ void WebAudioMusicPlayer::MixPlaying(float* left, float* right, int frames, std:
       if (order != song->mixedOrder && block.changeCount < kMaxChangesPerBlock) {
         block.changes[block.changeCount++] = OrderChange{mixedFrames_ + done, order};
         song->mixedOrder = order;
+        ReportOrderChangeHeardAt(order, HeardAtPerformanceMs(startNs, done));
       }
     }
     done += got;
@@ -170,6 +173,11 @@ void WebAudioMusicPlayer::MixPlaying(float* left, float* right, int frames, std:
   mixedFrames_ += frames;  // the silence after the end is heard time too
   block.endFrame = mixedFrames_;
   ++pendingCount_;
+}
+
+double WebAudioMusicPlayer::HeardAtPerformanceMs(std::int64_t blockStartNs, int frameInBlock) const {
+  const double seconds = blockStartNs / kNsPerSecond + static_cast<double>(frameInBlock) / mixRate_;
+  return clock_ == Clock::WebAudio ? ContextSecondsToPerformanceMs(seconds) : seconds * 1000.0;
 }
 
 void WebAudioMusicPlayer::DeliverOldestBlock() {
@@ -208,7 +216,7 @@ int WebAudioMusicPlayer::GetOrder(ModuleHandle module) {
   } else if (Holds(module)) {
     order = module->stoppedOrder;
   }
-  ReportHeardOrder(order);
+  ReportOrderAnswered(order);
   return order;
 }
 

@@ -69,6 +69,8 @@ class WebAudioMusicPlayer : public MusicPlayer {
   bool Holds(ModuleHandle module) const;
   void StartSilentClock();
   void MixPlaying(float* left, float* right, int frames, std::int64_t startNs);
+  // When a frame of a block is heard, in performance ms (for the page).
+  double HeardAtPerformanceMs(std::int64_t blockStartNs, int frameInBlock) const;
   void DeliverOldestBlock();
   void DeliverHeardBlocks(std::int64_t nowNs);
   void MixSilentlyUntil(std::int64_t nowNs);

@@ -91,8 +91,38 @@ EM_JS(double, rozeva_web_audio_performance_ms, (double contextSeconds), {
   return performance.now() + (contextSeconds - rozeva_web_audio_heard_seconds()) * 1000;
 });
 
-EM_JS(void, rozeva_report_heard_order, (int order), {
-  if (typeof window !== "undefined" && window.rozevaStatus) window.rozevaStatus.heardOrder = order;
+// The order the program was given, which is the scene it draws: kept with
+// the performance time of each change.
+EM_JS(void, rozeva_report_order_answered, (int order), {
+  if (typeof window === "undefined" || !window.rozevaStatus) return;
+  const status = window.rozevaStatus;
+  if (!status.sceneChanges) status.sceneChanges = [];
+  if (status.order !== order) status.sceneChanges.push({order : order, at : performance.now()});
+  status.order = order;
+});
+
+// When each order change of the music sounds, in performance time, taken
+// from the blocks' playback times apart from the program's own timeline:
+// heardOrder is the order of the newest change heard by now.
+EM_JS(void, rozeva_report_change_heard_at, (int order, double performanceMs), {
+  if (typeof window === "undefined" || !window.rozevaStatus) return;
+  const status = window.rozevaStatus;
+  if (!status.heardChanges) {
+    status.heardChanges = [];
+    Object.defineProperty(status, "heardOrder", {
+      configurable : true,
+      enumerable : true,
+      get : () => {
+        const now = performance.now();
+        let heard = -1;
+        for (const change of status.heardChanges) {
+          if (change.at <= now) heard = change.order;
+        }
+        return heard;
+      },
+    });
+  }
+  status.heardChanges.push({order : order, at : performanceMs});
 });
 
 EM_JS(void, rozeva_report_music_heard_at, (double performanceMs), {
@@ -113,7 +143,11 @@ double ContextSecondsToPerformanceMs(double contextSeconds) {
   return rozeva_web_audio_performance_ms(contextSeconds);
 }
 
-void ReportHeardOrder(int order) { rozeva_report_heard_order(order); }
+void ReportOrderAnswered(int order) { rozeva_report_order_answered(order); }
+
+void ReportOrderChangeHeardAt(int order, double performanceMs) {
+  rozeva_report_change_heard_at(order, performanceMs);
+}
 
 void ReportMusicHeardAt(double performanceMs) { rozeva_report_music_heard_at(performanceMs); }
 

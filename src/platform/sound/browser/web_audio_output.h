@@ -30,8 +30,12 @@ double HeardContextSeconds();
 // When a context time is (or was) heard, in performance ms.
 double ContextSecondsToPerformanceMs(double contextSeconds);
 
-// window.rozevaStatus.heardOrder and .musicAt, when the page has the object.
-void ReportHeardOrder(int order);
+// For the page's window.rozevaStatus, when it has one: the order each
+// GetOrder answered (.order, the scene drawn, with .sceneChanges), when
+// each order change sounds (.heardChanges, and .heardOrder from them), and
+// when the music is first heard (.musicAt).
+void ReportOrderAnswered(int order);
+void ReportOrderChangeHeardAt(int order, double performanceMs);
 void ReportMusicHeardAt(double performanceMs);
 
 }  // namespace platform
