@@ -139,13 +139,17 @@ def check_setup_dialog(cases, browser):
 
 def follows_heard_order(samples):
     """Problems with the order drawn against the order heard, frame by frame:
-    each order heard is drawn by the next frame at the latest."""
+    each order heard is drawn by the next frame at the latest. Until the
+    first sound is heard the song stands at its start, so the frames drawn
+    while the output opens show order 0 and nothing later."""
     problems = []
     first_heard, first_drawn = {}, {}
     for _, frames, order, heard in samples:
         first_heard.setdefault(heard, frames)
         first_drawn.setdefault(order, frames)
-        if order > heard:
+        if heard == -1 and order > 0:
+            problems.append(f"order {order} drawn at frame {frames} before the music was heard")
+        elif heard != -1 and order > heard:
             problems.append(f"order {order} drawn at frame {frames} while {heard} was heard")
     for order in range(LAST_ORDER):
         if order not in first_heard:

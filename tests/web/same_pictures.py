@@ -31,6 +31,10 @@ MAX_MEAN = 1.0           # levels, per channel
 MIN_NEAR_SHARE = 99.0    # % of the pixels
 LIT = 40                 # a level above this is not background
 MIN_LIT_PIXELS = 1000
+# A frame drawn after the demo's first seconds played through (--warmup),
+# so that the page's warm-up, which mixes the module for the orders of those
+# frames, is held to the capture's too.
+WARMED_UP = [(9, 76000, 4561, 600)]
 # Room around the canvas, so that nothing of the page's own clips it.
 WINDOW = (WIDTH + 80, HEIGHT + 80)
 
@@ -44,10 +48,10 @@ def candidate_frames(order):
         yield order, tick, tick * FRAMES_PER_SECOND // 1000 + 1
 
 
-def native_picture(capture, assets, frame, out):
+def native_picture(capture, assets, frame, out, warmup=0):
     order, tick, count = frame
     subprocess.run([capture, "--frame", f"{order}:{tick}:{count}", "--size", f"{WIDTH}x{HEIGHT}",
-                    "--assets", assets, "--out", out], check=True)
+                    "--warmup", str(warmup), "--assets", assets, "--out", out], check=True)
     return Image.open(out).convert("RGB")
 
 
@@ -67,9 +71,9 @@ def scene_frame(capture, assets, order, out):
     raise AssertionError(f"scene {order} draws nothing natively at any tick tried")
 
 
-def browser_picture(browser, url, frame):
+def browser_picture(browser, url, frame, warmup=0):
     order, tick, count = frame
-    browser.open(f"{url}index.html?frame={order}:{tick}:{count}&size={WIDTH}x{HEIGHT}")
+    browser.open(f"{url}index.html?frame={order}:{tick}:{count}&size={WIDTH}x{HEIGHT}&warmup={warmup}")
     browser.wait_title(lambda t: t == "frame ready", 'title "frame ready"')
     box = browser.js("const r = document.getElementById('canvas').getBoundingClientRect();"
                      "return [r.left, r.top, r.width, r.height, devicePixelRatio]")
@@ -106,13 +110,18 @@ def main(site_dir, capture):
     print(f"{WIDTH}x{HEIGHT}, native rozeva-capture against the page in headless Chromium")
     print("  frame              mean |difference| R / G / B    within +-8")
     with tempfile.TemporaryDirectory() as work, Site(site_dir) as server, Browser(*WINDOW) as browser:
-        for order in SCENES:
-            name = stem = f"scene {order}"
+        cases = [(order, 0) for order in SCENES] + [(tuple(w[:3]), w[3]) for w in WARMED_UP]
+        for case, warmup in cases:
+            name = stem = f"scene {case}"
             try:
-                frame, native = scene_frame(capture, assets, order, os.path.join(work, "native.png"))
-                name = "{}:{}:{}".format(*frame)
-                stem = "frame-{}-{}-{}".format(*frame)
-                web = browser_picture(browser, server.url, frame)
+                out = os.path.join(work, "native.png")
+                if warmup:
+                    frame, native = case, native_picture(capture, assets, case, out, warmup)
+                else:
+                    frame, native = scene_frame(capture, assets, case, out)
+                name = "{}:{}:{}".format(*frame) + (f" +{warmup}" if warmup else "")
+                stem = "frame-{}-{}-{}".format(*frame) + (f"-warmup-{warmup}" if warmup else "")
+                web = browser_picture(browser, server.url, frame, warmup)
             except Exception as error:
                 shot, log = browser.save_evidence(shots, f"failed-{stem.replace(' ', '-')}")
                 print(f"  {name:18} FAIL: {error}\n    screenshot {shot}, console {log}")
@@ -132,9 +141,9 @@ def main(site_dir, capture):
         if errors:
             print("console errors:\n  " + "\n  ".join(errors[:10]))
     if failures:
-        print(f"{len(failures)} of {len(SCENES)} frames differ: {', '.join(failures)}; pictures in {shots}")
+        print(f"{len(failures)} of {len(cases)} frames differ: {', '.join(failures)}; pictures in {shots}")
         return 1
-    print(f"all {len(SCENES)} frames alike")
+    print(f"all {len(cases)} frames alike")
     return 0
 
 
