@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 
 WEB_BUILD := build-web
 
-.PHONY: web web-deps serve-web deps build run test test-plain test-asan test-fuzz test-clean-root install uninstall package clean
+.PHONY: web web-deps serve-web deps build run test test-plain test-asan test-fuzz test-web test-clean-root install uninstall package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,7 +21,7 @@ build: deps $(BUILD)/Makefile
 run: build
 	cd assets && ../$(BUILD)/rozeva
 
-test: deps test-plain test-asan test-fuzz
+test: deps test-plain test-asan test-fuzz test-web
 
 test-plain: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure
@@ -36,6 +36,14 @@ test-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DROZEVA_SANITIZE=ON -DROZEVA_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The browser build in headless Chromium: played to its end with a short
+# module (a missing texture, the keys, playing again), and every scene's
+# picture against rozeva-capture's. Debian's own python3 has Selenium.
+test-web: build web
+	$(BUILD)/make_short_module $(WEB_BUILD)/short.it
+	/usr/bin/python3 tests/web/play_in_browser.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
+	/usr/bin/python3 tests/web/same_pictures.py $(WEB_BUILD)/site $(BUILD)/rozeva-capture
 
 # The suite as CI runs it: in a fresh Debian 12 root, then the package installed there.
 test-clean-root:
