@@ -299,6 +299,20 @@ def run_missing_texture_and_keys(cases, site_dir, work):
             fail_with_evidence(cases, browser, "missing-texture-and-keys")
 
 
+# Run 3: a browser without WebGL gets the page's own explanation, not a
+# dialog that would lead nowhere.
+def run_without_webgl(cases, site_dir):
+    with Site(site_dir) as server, Browser(*WINDOW, extra_args=("--disable-3d-apis",)) as browser:
+        try:
+            browser.open(server.url + "index.html")
+            state = browser.wait_state("error", "dialog")
+            said = browser.js("return document.getElementById('error').textContent")
+            cases.check("without WebGL the page says so instead of showing the dialog",
+                        state == "error" and "WebGL" in said, f"state {state!r}, {said!r}")
+        except Exception as error:  # noqa: BLE001 - reported as the case's failure
+            fail_with_evidence(cases, browser, f"without WebGL: {error}")
+
+
 def fail_with_evidence(cases, browser, name):
     shot, log = browser.save_evidence(cases.shots, f"failed-{name}")
     cases.check(f"{name} ran to its end", False,
@@ -318,6 +332,8 @@ def main(site_dir, short_module):
         run_short_module(cases, site_dir, short_module, work)
         print("a missing texture, the keys, playing again:")
         run_missing_texture_and_keys(cases, site_dir, work)
+        print("a browser without WebGL:")
+        run_without_webgl(cases, site_dir)
     print(f"screenshots in {shots}")
     if cases.failures:
         print(f"{len(cases.failures)} failed: {', '.join(cases.failures)}")
