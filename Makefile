@@ -37,10 +37,12 @@ test-fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The browser build in headless Chromium: played to its end with a short
-# module (a missing texture, the keys, playing again), and every scene's
-# picture against rozeva-capture's. Debian's own python3 has Selenium.
+# The browser build: its libraries give the desktop's music and glyphs, and
+# in headless Chromium it plays to its end with a short module (a missing
+# texture, the keys, playing again) and draws every scene's picture as
+# rozeva-capture does. Debian's own python3 has Selenium.
 test-web: build web
+	bash tests/web/deps_match_native.sh $(WEB_BUILD)
 	$(BUILD)/make_short_module $(WEB_BUILD)/short.it
 	/usr/bin/python3 tests/web/play_in_browser.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
 	/usr/bin/python3 tests/web/same_pictures.py $(WEB_BUILD)/site $(BUILD)/rozeva-capture
