@@ -11,6 +11,7 @@ import functools
 import http.server
 import io
 import os
+import sys
 import threading
 import time
 
@@ -259,3 +260,16 @@ class Browser:
 
 
 __all__ = ["Browser", "Site", "MARKER_TIMEOUT_S", "TimeoutException"]
+
+
+def shots_folder(site_dir):
+    """Where the tests leave their screenshots: $ROZEVA_WEB_SHOTS, or
+    web-shots beside the site. None (with a line on stderr) when the folder
+    holds no site."""
+    if not os.path.isfile(os.path.join(site_dir, "index.html")):
+        print(f"no site in {site_dir}: run make web", file=sys.stderr)
+        return None
+    shots = os.environ.get("ROZEVA_WEB_SHOTS") or os.path.join(
+        os.path.dirname(os.path.abspath(site_dir)), "web-shots")
+    os.makedirs(shots, exist_ok=True)
+    return shots

@@ -22,7 +22,7 @@ import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Site  # noqa: E402
+from browser import Browser, Site, shots_folder  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LAST_ORDER = 15  # its arrival ends the demo
@@ -320,12 +320,9 @@ def fail_with_evidence(cases, browser, name):
 
 
 def main(site_dir, short_module):
-    if not os.path.isfile(os.path.join(site_dir, "index.html")):
-        print(f"no site in {site_dir}: run make web", file=sys.stderr)
+    shots = shots_folder(site_dir)
+    if shots is None:
         return 2
-    shots = os.environ.get("ROZEVA_WEB_SHOTS") or os.path.join(os.path.dirname(os.path.abspath(site_dir)),
-                                                                "web-shots")
-    os.makedirs(shots, exist_ok=True)
     cases = Cases(shots)
     with tempfile.TemporaryDirectory() as work:
         print("the short module, from the dialog to order 15:")

@@ -20,7 +20,7 @@ import tempfile
 from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Site  # noqa: E402
+from browser import Browser, Site, shots_folder  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 720
 ORDER_MS = 8000          # every order of the module lasts 8 s
@@ -99,12 +99,9 @@ def compare(native, web):
 
 
 def main(site_dir, capture):
-    if not os.path.isfile(os.path.join(site_dir, "index.html")):
-        print(f"no site in {site_dir}: run make web", file=sys.stderr)
+    shots = shots_folder(site_dir)
+    if shots is None:
         return 2
-    shots = os.environ.get("ROZEVA_WEB_SHOTS") or os.path.join(os.path.dirname(os.path.abspath(site_dir)),
-                                                                "web-shots")
-    os.makedirs(shots, exist_ok=True)
     assets = os.path.join(os.path.abspath(site_dir), "data")
     failures = []
     print(f"{WIDTH}x{HEIGHT}, native rozeva-capture against the page in headless Chromium")

@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxModuleBytes = 64 << 20;
 
-std::int64_t FrameStart(std::int64_t frame, int mixRate, int fps) {
-  return (2 * frame * mixRate + fps) / (2 * static_cast<std::int64_t>(fps));
-}
-
 }  // namespace
 
 std::vector<int> ScoreModuleOrders(const char* file, int mixRate, int fps, std::int64_t frames,
@@ -40,7 +36,7 @@ std::vector<int> ScoreModuleOrders(const char* file, int mixRate, int fps, std::
   for (std::int64_t frame = 0; frame < frames; ++frame) {
     if (mixedOrder == lastOrder) break;
     orders.push_back(mixedOrder);
-    const std::int64_t samples = FrameStart(frame + 1, mixRate, fps) - FrameStart(frame, mixRate, fps);
+    const std::int64_t samples = ScoreFrameStart(frame + 1, mixRate, fps) - ScoreFrameStart(frame, mixRate, fps);
     for (std::int64_t done = 0; done < samples && !ended;) {
       const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kScoreSliceFrames, samples - done));
       const std::size_t got = openmpt_module_read_interleaved_float_stereo(module, mixRate, want, slice);

@@ -3,14 +3,6 @@
 #include "platform/sound/desktop/offline_music_player.h"
 
 namespace platform {
-namespace {
-
-// The sample where frame k begins: k * rate / fps, halves rounded up.
-std::int64_t FrameStart(std::int64_t frame, int mixRate, int fps) {
-  return (2 * frame * mixRate + fps) / (2 * static_cast<std::int64_t>(fps));
-}
-
-}  // namespace
 
 std::vector<int> ScoreModuleOrders(const char* file, int mixRate, int fps, std::int64_t frames,
                                    int lastOrder) {
@@ -24,7 +16,7 @@ std::vector<int> ScoreModuleOrders(const char* file, int mixRate, int fps, std::
     const int order = player.GetOrder(module);
     if (order == lastOrder) break;
     orders.push_back(order);
-    const std::int64_t samples = FrameStart(frame + 1, mixRate, fps) - FrameStart(frame, mixRate, fps);
+    const std::int64_t samples = ScoreFrameStart(frame + 1, mixRate, fps) - ScoreFrameStart(frame, mixRate, fps);
     buffer.resize(static_cast<std::size_t>(samples) * 2);
     player.Pull(buffer.data(), static_cast<int>(samples));
   }
