@@ -52,7 +52,8 @@ def main(site_dir, module):
             browser.click("#setup-ok")
             browser.wait_state("ended", timeout=LAST_ORDER * order_ms / 1000 + 120)
             samples = browser.js("return webBenchSamples")
-            music_at = browser.status()["musicAt"]
+            status = browser.status()
+            music_at = status["musicAt"]
     heard, drawn = firsts(samples, 3), firsts(samples, 2)
     print(f"{len(samples)} animation frames sampled; music from {music_at:.0f} ms")
     print(f"  {'order':>5} {'heard at':>10} {'vs timeline':>12} {'drawn after':>12} {'frames':>7}")
@@ -73,6 +74,17 @@ def main(site_dir, module):
     if lags:
         print(f"scene after music, ms: median {statistics.median(lags):.1f}, max {max(lags):.1f} "
               f"({len(lags)} changes)")
+    # The same from the page's own records, to the millisecond: when each
+    # change sounds (from the audio blocks' playback times) and when the
+    # program was first given the new order, the frame that draws it.
+    sounded = {c["order"]: c["at"] for c in status.get("heardChanges", [])}
+    given = {}
+    for change in status.get("sceneChanges", []):
+        given.setdefault(change["order"], change["at"])
+    errors = [given[o] - sounded[o] for o in range(1, LAST_ORDER + 1) if o in sounded and o in given]
+    if errors:
+        print(f"scene given the order after it sounds, ms (page records): median {statistics.median(errors):.1f}, "
+              f"range {min(errors):.1f} .. {max(errors):.1f} ({len(errors)} changes)")
     print(f"heard change against the module's timeline, ms: median {statistics.median(drifts):+.0f}, "
           f"range {min(drifts):+.0f} .. {max(drifts):+.0f}")
     return 0
