@@ -70,7 +70,10 @@
       document.getElementById('loading').hidden = true;
     },
     onExit: function (code) {
-      if (drawingOnly) return;
+      if (drawingOnly) {
+        if (code !== 0) fail('The page could not draw what its address asks for (exit code ' + code + ').');
+        return;
+      }
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       document.getElementById('canvas').hidden = true;
       body.dataset.state = 'ended';

@@ -162,12 +162,13 @@ bool ParseFramePageArguments(int argc, char** argv, FramePageRequest* request, s
       }
       request->warmupFrames = static_cast<int>(k);
     } else if (name == "--seconds") {
-      long long s = 0;
-      if (!ParseWhole(value, 1, 600, &s)) {
-        *error = "--seconds takes a whole number from 1 to 600";
+      char* end = nullptr;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || end == nullptr || *end != '\0' || !(seconds > 0.0 && seconds <= 600.0)) {
+        *error = "--seconds takes a number of seconds above 0, at most 600";
         return false;
       }
-      request->seconds = static_cast<double>(s);
+      request->seconds = seconds;
     } else {
       *error = "unknown argument " + name;
       return false;
