@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 
 WEB_BUILD := build-web
 
-.PHONY: web-deps deps build run test test-plain test-asan test-fuzz test-clean-root install uninstall package clean
+.PHONY: web web-deps serve-web deps build run test test-plain test-asan test-fuzz test-web test-clean-root install uninstall package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,7 +21,7 @@ build: deps $(BUILD)/Makefile
 run: build
 	cd assets && ../$(BUILD)/rozeva
 
-test: deps test-plain test-asan test-fuzz
+test: deps test-plain test-asan test-fuzz test-web
 
 test-plain: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure
@@ -36,6 +36,16 @@ test-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DROZEVA_SANITIZE=ON -DROZEVA_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The browser build: its libraries give the desktop's music and glyphs, and
+# in headless Chromium it plays to its end with a short module (a missing
+# texture, the keys, playing again) and draws every scene's picture as
+# rozeva-capture does. Debian's own python3 has Selenium.
+test-web: build web
+	bash tests/web/deps_match_native.sh $(WEB_BUILD)
+	$(BUILD)/make_short_module $(WEB_BUILD)/short.it
+	/usr/bin/python3 tests/web/play_in_browser.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
+	/usr/bin/python3 tests/web/same_pictures.py $(WEB_BUILD)/site $(BUILD)/rozeva-capture
 
 # The suite as CI runs it: in a fresh Debian 12 root, then the package installed there.
 test-clean-root:
@@ -66,5 +76,21 @@ package: build
 web-deps:
 	JOBS=2 bash scripts/build-web-deps.sh $(WEB_BUILD)
 
+# The demo for a web browser: a static site in build-web/site/, index.html at
+# its root, to copy to any web host as it is. Debian's emscripten finds its
+# node modules only through NODE_PATH; its frozen cache needs EM_CACHE unset.
+WEB_ENV := env -u EM_CACHE NODE_PATH=/usr/share/nodejs
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DROZEVA_WEB_DEPS=$(CURDIR)/$(WEB_BUILD)/deps/prefix -DROZEVA_SITE_DIR=$(CURDIR)/$(WEB_BUILD)/site
+	$(WEB_ENV) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+	@echo "the site: $(WEB_BUILD)/site/ (make serve-web to play it here)"
+
+# Serves the site on this machine only.
+WEB_PORT ?= 8000
+serve-web: web
+	@echo "Ro Zeva in a web browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)/cmake $(WEB_BUILD)/site

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/sound/audible_order.h"
-#include "platform/sound/openmpt_music_player.h"
+#include "platform/sound/desktop/openmpt_music_player.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "frame/gl_window.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
-#include "platform/sound/openmpt_music_player.h"
+#include "platform/sound/desktop/openmpt_music_player.h"
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/swap_interval.h"
 #include "processor_time.h"

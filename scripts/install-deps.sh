@@ -15,6 +15,8 @@ PACKAGES=(
   openmpt123 sox
   # tests: Wayland desktops with their X server (weston, GNOME's mutter), keyboard layouts
   weston xwayland mutter dbus x11-xkb-utils
+  # tests of the browser build: headless Chromium driven by Selenium
+  chromium chromium-driver python3-selenium
   # the capture's video path (optional for users, tested here)
   ffmpeg
   # the Debian package (Depends from the binaries), checks of its desktop files, Debian's package checker

@@ -2,6 +2,6 @@
 // change, it puts the user's mode back when the demo dies in a way the demo
 // itself cannot handle (platform/window/display_watch.h). Not for users.
 
-#include "platform/window/display_watch.h"
+#include "platform/window/desktop/display_watch.h"
 
 int main() { return platform::RunDisplayWatch(); }

@@ -1,7 +1,5 @@
 #include "platform/sound/music_player.h"
 
-#include "platform/sound/openmpt_music_player.h"
-
 namespace platform {
 namespace {
 MusicPlayer* installed = nullptr;
@@ -9,8 +7,7 @@ MusicPlayer* installed = nullptr;
 
 MusicPlayer& CurrentMusicPlayer() {
   if (installed != nullptr) return *installed;
-  static OpenMptMusicPlayer real;
-  return real;
+  return FaceMusicPlayer();
 }
 
 void InstallMusicPlayer(MusicPlayer* player) { installed = player; }

@@ -46,6 +46,9 @@ class MusicPlayer {
 // The installed player: the real one unless a test installed another.
 MusicPlayer& CurrentMusicPlayer();
 
+// The face's own player, the desktop's or the browser's: what
+// CurrentMusicPlayer() gives while no test has installed another.
+MusicPlayer& FaceMusicPlayer();
 // Installs another player; nullptr puts the real one back. The caller keeps
 // ownership and must keep it alive while installed.
 void InstallMusicPlayer(MusicPlayer* player);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/window/real_services.h"
 #include "platform/window/shutdown_signals.h"
 
 namespace platform {
@@ -17,8 +16,7 @@ void RestoreAtExit() { RestoreDisplayMode(); }
 
 Services& Current() {
   if (installed != nullptr) return *installed;
-  static RealServices real;
-  return real;
+  return FaceServices();
 }
 
 void Install(Services* services) { installed = services; }

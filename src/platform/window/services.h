@@ -72,6 +72,9 @@ class Services {
 // The installed services: the real ones unless a test installed others.
 Services& Current();
 
+// The face's own services, the desktop's or the browser's: what Current()
+// gives while no test has installed others.
+Services& FaceServices();
 // Installs other services; nullptr puts the real ones back. The caller keeps
 // ownership and must keep them alive while installed.
 void Install(Services* services);

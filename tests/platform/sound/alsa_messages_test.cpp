@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sound/alsa_messages.h"
-#include "platform/sound/openmpt_music_player.h"
+#include "platform/sound/desktop/alsa_messages.h"
+#include "platform/sound/desktop/openmpt_music_player.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "../../../tools/it_module_writer.h"
 #include "platform/sound/music_player.h"
-#include "platform/sound/openmpt_music_player.h"
+#include "platform/sound/desktop/openmpt_music_player.h"
 #include "support/bitmap_bytes.h"
 
 namespace {

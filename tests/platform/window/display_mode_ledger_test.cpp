@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "platform/window/display_mode_ledger.h"
-#include "platform/window/screen_modes.h"
+#include "platform/window/desktop/display_mode_ledger.h"
+#include "platform/window/desktop/screen_modes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/window/key_codes.h"
 #include "platform/window/message_queue.h"
-#include "platform/window/sdl_key_map.h"
+#include "platform/window/desktop/sdl_key_map.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -1,0 +1,243 @@
+#include "browser/frame_page.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "demo/cube_demo.h"
+#include "demo/demo_files.h"
+#include "frame/display_settings.h"
+#include "gl/gl_calls.h"
+#include "platform/sound/music_player.h"
+#include "platform/sound/order_score.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/services.h"
+#include "platform/window/window.h"
+
+namespace {
+
+constexpr int kColourBits = 24;
+// The warm-up plays the demo's start as the capture program's does: 60
+// frames a second, the module mixed at the demo's rate, up to order 15,
+// where the demo ends.
+constexpr int kWarmupFps = 60;
+constexpr int kDemoMixRate = 44100;
+constexpr int kLastOrder = 15;
+
+bool ParseWhole(const std::string& text, long long low, long long high, long long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(text.c_str(), &end, 10);
+  if (end == nullptr || *end != '\0' || parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
+
+// "A:B" or "A:B:C", each a whole number in its range.
+bool ParseFields(const std::string& text, int count, const long long (*ranges)[2], long long* fields) {
+  std::size_t start = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t colon = i + 1 < count ? text.find(':', start) : std::string::npos;
+    if (i + 1 < count && colon == std::string::npos) return false;
+    if (!ParseWhole(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start),
+                    ranges[i][0], ranges[i][1], &fields[i]))
+      return false;
+    start = colon + 1;
+  }
+  return true;
+}
+
+bool ParseSize(const std::string& text, int* width, int* height) {
+  const std::size_t x = text.find('x');
+  long long w = 0, h = 0;
+  if (x == std::string::npos || !ParseWhole(text.substr(0, x), 1, 8192, &w) ||
+      !ParseWhole(text.substr(x + 1), 1, 8192, &h))
+    return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+// The clock stands still at the tick the caller sets; the rest is the page's.
+class TickServices : public platform::Services {
+ public:
+  explicit TickServices(platform::Services& page) : page_(page) {}
+  std::uint32_t TickCount() override { return tick; }
+  platform::MessageAnswer ShowMessage(const platform::MessageBoxRequest& request) override {
+    return page_.ShowMessage(request);
+  }
+  platform::WindowId FocusedWindow() override { return page_.FocusedWindow(); }
+  platform::DisplayChange ChangeDisplayMode(const platform::DisplayModeRequest& request) override {
+    return page_.ChangeDisplayMode(request);
+  }
+  void RestoreDisplayMode() override { page_.RestoreDisplayMode(); }
+  platform::DisplaySize DesktopSize() override { return page_.DesktopSize(); }
+  std::int64_t DefaultWindowProc(platform::Window* window, platform::MessageId id, std::uint64_t wParam,
+                                 std::int64_t lParam) override {
+    return page_.DefaultWindowProc(window, id, wParam, lParam);
+  }
+  std::uint32_t tick = 0;
+
+ private:
+  platform::Services& page_;
+};
+
+// No sound: every module answers the order the caller holds, as the
+// capture's player does for a single frame.
+class HeldOrderPlayer : public platform::MusicPlayer {
+ public:
+  bool Init(int, int, unsigned) override { return true; }
+  platform::ModuleHandle LoadSong(const char* name) override {
+    std::FILE* file = name != nullptr ? std::fopen(name, "rb") : nullptr;
+    if (file == nullptr) return nullptr;
+    std::fclose(file);
+    return reinterpret_cast<platform::ModuleHandle>(&held_);
+  }
+  bool PlaySong(platform::ModuleHandle module) override { return module != nullptr; }
+  int GetOrder(platform::ModuleHandle module) override { return module != nullptr ? held : -1; }
+  bool StopSong(platform::ModuleHandle module) override { return module != nullptr; }
+  bool FreeSong(platform::ModuleHandle module) override { return module != nullptr; }
+  void Close() override {}
+  int held = 0;
+
+ private:
+  int held_ = 0;
+};
+
+// Takes the page's frame, so that what was drawn is on the canvas.
+void Present(CubeDemo* demo) { platform::SwapBuffers(demo->windowHandle); }
+
+void SetTitle(CubeDemo* demo, const std::string& title) {
+  platform::SetWindowText(demo->windowHandle, title.c_str());
+}
+
+}  // namespace
+
+bool ParseFramePageArguments(int argc, char** argv, FramePageRequest* request, std::string* error) {
+  *request = FramePageRequest{};
+  if (argc <= 1) return true;
+  bool sized = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+      *error = name + " needs a value";
+      return false;
+    }
+    const std::string value = argv[++i];
+    long long fields[3] = {0, 0, 0};
+    static const long long kFrameRanges[3][2] = {
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
+        {0, std::numeric_limits<std::uint32_t>::max()},
+        {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}};
+    if (name == "--frame") {
+      if (!ParseFields(value, 3, kFrameRanges, fields)) {
+        *error = "--frame takes ORDER:T:N";
+        return false;
+      }
+      request->mode = FramePageMode::Frame;
+      request->order = static_cast<int>(fields[0]);
+      request->tick = static_cast<std::uint32_t>(fields[1]);
+      request->frameCount = static_cast<std::int32_t>(fields[2]);
+    } else if (name == "--fps") {
+      if (!ParseFields(value, 2, kFrameRanges, fields)) {
+        *error = "--fps takes ORDER:T";
+        return false;
+      }
+      request->mode = FramePageMode::Fps;
+      request->order = static_cast<int>(fields[0]);
+      request->tick = static_cast<std::uint32_t>(fields[1]);
+    } else if (name == "--size") {
+      if (!ParseSize(value, &request->width, &request->height)) {
+        *error = "--size takes WxH";
+        return false;
+      }
+      sized = true;
+    } else if (name == "--warmup") {
+      long long k = 0;
+      if (!ParseWhole(value, 0, 100000, &k)) {
+        *error = "--warmup takes a whole number of frames";
+        return false;
+      }
+      request->warmupFrames = static_cast<int>(k);
+    } else if (name == "--seconds") {
+      char* end = nullptr;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || end == nullptr || *end != '\0' || !(seconds > 0.0 && seconds <= 600.0)) {
+        *error = "--seconds takes a number of seconds above 0, at most 600";
+        return false;
+      }
+      request->seconds = seconds;
+    } else {
+      *error = "unknown argument " + name;
+      return false;
+    }
+  }
+  if (request->mode == FramePageMode::None || !sized) {
+    *error = "--frame or --fps needs --size";
+    return false;
+  }
+  if (request->mode == FramePageMode::Fps && request->seconds <= 0.0) request->seconds = 5.0;
+  return true;
+}
+
+int RunFramePage(const FramePageRequest& request) {
+  TickServices services(platform::Current());
+  HeldOrderPlayer player;
+  platform::Install(&services);
+  platform::InstallMusicPlayer(&player);
+  auto* demo = new CubeDemo(DisplaySettings{request.width, request.height, kColourBits, false});
+  if (platform::GetCurrentGlContext() == nullptr) {
+    std::fprintf(stderr, "rozeva: no WebGL context\n");
+    return 1;
+  }
+  demo->Init();
+  demo->Resize(request.width, request.height);
+  player.held = request.order;
+  services.tick = request.tick;
+  if (request.mode == FramePageMode::Frame) {
+    // The warm-up frames leave behind the state some scenes inherit.
+    if (request.warmupFrames > 0) {
+      const std::vector<int> orders =
+          platform::ScoreModuleOrders(kModuleFile, kDemoMixRate, kWarmupFps, request.warmupFrames, kLastOrder);
+      if (orders.empty()) {
+        std::fprintf(stderr, "rozeva: the music module cannot be loaded; the warm-up follows it\n");
+        return 2;
+      }
+      for (std::size_t k = 0; k < orders.size(); ++k) {
+        player.held = orders[k];
+        const auto frame = static_cast<std::int64_t>(k);
+        services.tick = static_cast<std::uint32_t>((2 * frame * 1000 + kWarmupFps) / (2 * kWarmupFps));
+        demo->frameCounter = static_cast<std::int32_t>(k);
+        demo->Render();
+      }
+      player.held = request.order;
+      services.tick = request.tick;
+    }
+    demo->frameCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(request.frameCount) - 1u);
+    demo->Render();
+    glFinish();
+    Present(demo);
+    SetTitle(demo, "frame ready");
+    return 0;
+  }
+  // Each frame is drawn and presented as the demo's loop does it: the page
+  // shows it at its next animation frame, which a browser run without a
+  // frame-rate limit gives at once.
+  const std::uint32_t startTick = platform::FaceServices().TickCount();
+  std::int64_t frames = 0;
+  for (;;) {
+    const std::uint32_t now = platform::FaceServices().TickCount();
+    if (now - startTick >= static_cast<std::uint32_t>(request.seconds * 1000.0)) break;
+    services.tick = request.tick + (now - startTick);
+    demo->Render();
+    Present(demo);
+    ++frames;
+  }
+  const double elapsed = (platform::FaceServices().TickCount() - startTick) / 1000.0;
+  char title[64];
+  std::snprintf(title, sizeof title, "fps %.1f", frames / elapsed);
+  SetTitle(demo, title);
+  return 0;
+}

@@ -1,0 +1,24 @@
+// The page's program: the demo as the desktop plays it, or, when the page
+// asks for it with arguments, one frame or a measured run of one scene
+// (frame_page.h). The page has made its data files the working folder.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "browser/frame_page.h"
+#include "demo/cube_demo.h"
+#include "frame/entry_point.h"
+
+int main(int argc, char** argv) {
+  FramePageRequest request;
+  std::string error;
+  if (!ParseFramePageArguments(argc, argv, &request, &error)) {
+    std::fprintf(stderr, "rozeva: %s\n", error.c_str());
+    return 2;
+  }
+  if (request.mode != FramePageMode::None) std::exit(RunFramePage(request));
+  // Ended through exit(), not a return: after the frames that handed
+  // control back to the page, only exit() still reaches the page's end.
+  std::exit(RunEntryPoint(
+      [](const DisplaySettings& settings) -> GlWindow* { return CubeDemo::Create(settings); }));
+}

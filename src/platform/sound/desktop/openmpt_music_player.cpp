@@ -1,0 +1,312 @@
+#include "platform/sound/desktop/openmpt_music_player.h"
+
+#include "platform/bitmap/read_only_file.h"
+#include "platform/sound/desktop/alsa_messages.h"
+#include "platform/sound/module_file_check.h"
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+namespace platform {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kLowestMixRateHz = 8000;
+constexpr int kHighestMixRateHz = 192000;
+// About 23 ms at 44.1 kHz: short enough for the scenes to follow the sound
+// closely, long enough not to underrun on a busy machine.
+constexpr int kDeviceBufferFrames = 1024;
+// The mixer asks for the order after every slice of this many frames, so an
+// order change is placed to within 1.5 ms at 44.1 kHz.
+constexpr int kOrderSliceFrames = 64;
+constexpr std::size_t kMaxChangesPerBuffer = 16;
+constexpr std::size_t kMaxModuleBytes = 64 << 20;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+class MusicModule {
+ public:
+  explicit MusicModule(std::unique_ptr<openmpt::module> decoded) : module(std::move(decoded)) {}
+
+  std::unique_ptr<openmpt::module> module;
+  // Mixing state, touched only under the player's mixMutex_.
+  int mixedOrder = 0;
+  bool ended = false;
+  // Window thread only: the order answered while not playing.
+  int stoppedOrder = 0;
+};
+
+OpenMptMusicPlayer::OpenMptMusicPlayer() = default;
+OpenMptMusicPlayer::~OpenMptMusicPlayer() { Close(); }
+
+bool OpenMptMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned flags) {
+  if (output_ != Output::None || opener_.joinable()) return true;
+  if (mixRate < kLowestMixRateHz || mixRate > kHighestMixRateHz) return false;
+  if ((flags & kPullOutput) != 0) {
+    SetOutput(Output::Pull, mixRate, 0, 0);
+    return true;
+  }
+  if ((flags & kTimerOutput) != 0) return OpenTimerOutput(mixRate);
+  // Off the caller's thread, which has a first frame to show; the timer
+  // output at the latest, so there will be an output.
+  opener_ = std::thread([this, mixRate] { OpenOutput(mixRate); });
+  return true;
+}
+
+void OpenMptMusicPlayer::OpenOutput(int mixRate) {
+  HoldAlsaMessages();
+  const bool device = OpenSdlOutput(mixRate);
+  // Falling back to silence is the expected way only without a sound card.
+  ReleaseAlsaMessages(!device && SoundCardPresent());
+  if (!device) OpenTimerOutput(mixRate);
+}
+
+void OpenMptMusicPlayer::WaitForOutput() {
+  if (opener_.joinable()) opener_.join();
+}
+
+OpenMptMusicPlayer::Output OpenMptMusicPlayer::output() {
+  WaitForOutput();
+  return output_;
+}
+
+int OpenMptMusicPlayer::mixRate() {
+  WaitForOutput();
+  return mixRate_;
+}
+
+int OpenMptMusicPlayer::bufferFrames() {
+  WaitForOutput();
+  return bufferFrames_;
+}
+
+std::int64_t OpenMptMusicPlayer::outputReadyNs() {
+  WaitForOutput();
+  return readyNs_;
+}
+
+bool OpenMptMusicPlayer::OpenSdlOutput(int mixRate) {
+  SDL_AudioSpec want{};
+  want.freq = mixRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = kDeviceBufferFrames;
+  want.callback = &OpenMptMusicPlayer::SdlCallback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  constexpr int kAllowedChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
+
+  sdlAudioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (sdlAudioStarted_) {
+    // SDL's dummy driver (no sound card, or chosen by SDL_AUDIODRIVER)
+    // sleeps a whole buffer after each one it takes, so on a busy machine
+    // the music falls further and further behind the clock; silence is
+    // left to the clock-paced output instead.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver != nullptr && std::strcmp(driver, "dummy") != 0)
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, kAllowedChanges);
+  }
+  if (device_ == 0) {
+    if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioStarted_ = false;
+    return false;
+  }
+  // A real device still holds the previous period while the new one queues
+  // behind it (SDL's ALSA and PulseAudio outputs keep two periods).
+  SetOutput(Output::Device, have.freq, have.samples, 2 * static_cast<std::int64_t>(have.samples));
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void OpenMptMusicPlayer::SetOutput(Output output, int mixRate, int bufferFrames, std::int64_t lagFrames) {
+  std::lock_guard<std::mutex> lock(mixMutex_);
+  mixRate_ = mixRate;
+  bufferFrames_ = bufferFrames;
+  lagFrames_ = lagFrames;
+  // A song started while the output was opening has not sounded yet: its
+  // timeline starts again with the output's real figures.
+  if (playing_ != nullptr) timeline_.Start(mixRate_, playing_->mixedOrder, lagFrames_, bufferFrames_);
+  readyNs_ = NowNs();
+  output_ = output;
+}
+
+bool OpenMptMusicPlayer::OpenTimerOutput(int mixRate) {
+  // Like a device that plays each buffer during the wait after it is mixed.
+  SetOutput(Output::Timer, mixRate, kDeviceBufferFrames, kDeviceBufferFrames);
+  StartTimerThread();
+  return true;
+}
+
+void OpenMptMusicPlayer::StartTimerThread() {
+  timerRunning_ = true;
+  timer_ = std::thread([this] {
+    std::vector<float> buffer(static_cast<size_t>(kChannels * bufferFrames_));
+    const auto period = std::chrono::nanoseconds(static_cast<std::int64_t>(bufferFrames_) * 1000000000 / mixRate_);
+    auto due = std::chrono::steady_clock::now();
+    while (timerRunning_.load()) {
+      MixForOutput(buffer.data(), bufferFrames_, NowNs());
+      due += period;
+      std::this_thread::sleep_until(due);
+    }
+  });
+}
+
+void OpenMptMusicPlayer::SdlCallback(void* self, Uint8* stream, int bytes) {
+  const int frames = bytes / static_cast<int>(kChannels * sizeof(float));
+  static_cast<OpenMptMusicPlayer*>(self)->MixForOutput(reinterpret_cast<float*>(stream), frames, NowNs());
+}
+
+void OpenMptMusicPlayer::MixForOutput(float* out, int frames, std::int64_t nowNs) {
+  std::lock_guard<std::mutex> lock(mixMutex_);
+  std::array<OrderChange, kMaxChangesPerBuffer> changes{};
+  std::size_t changeCount = 0;
+  int done = 0;
+  MusicModule* song = playing_;
+  if (song != nullptr && !song->ended) {
+    try {
+      while (done < frames) {
+        const int slice = std::min(kOrderSliceFrames, frames - done);
+        const auto got = static_cast<int>(song->module->read_interleaved_stereo(
+            mixRate_, static_cast<std::size_t>(slice), out + kChannels * done));
+        // A short read is the end of the song, where the decoder already
+        // reports the order it would restart from: not an order heard.
+        if (got == slice) {
+          const int order = song->module->get_current_order();
+          if (order != song->mixedOrder && changeCount < kMaxChangesPerBuffer) {
+            changes[changeCount++] = OrderChange{mixedFrames_ + done, order};
+            song->mixedOrder = order;
+          }
+        }
+        done += got;
+        if (got < slice) {
+          song->ended = true;
+          break;
+        }
+      }
+    } catch (...) {
+      song->ended = true;  // a decoding fault ends the song, never the program
+    }
+  }
+  std::fill(out + kChannels * done, out + kChannels * frames, 0.0f);
+  if (song == nullptr) return;
+  mixedFrames_ += frames;  // the silence after the end is heard time too
+  timeline_.Delivered(changes.data(), changeCount, mixedFrames_, nowNs);
+}
+
+bool OpenMptMusicPlayer::Holds(ModuleHandle module) const {
+  if (module == nullptr) return false;
+  return std::any_of(modules_.begin(), modules_.end(),
+                     [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; });
+}
+
+ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) {
+  if (name == nullptr) return nullptr;
+  // Opened as the bitmap loader opens its files: a named pipe or a device
+  // in the module's place is a load failure, not a wait for a writer.
+  ReadOnlyFile file;
+  if (!file.Open(name, kMaxModuleBytes)) return nullptr;
+  if (!ModuleDataComplete(file.Data(), file.Size())) return nullptr;
+  try {
+    std::ostream discard(nullptr);  // failures are silent: no log on stderr
+    auto decoded = std::make_unique<openmpt::module>(file.Data(), file.Size(), discard);
+    // At the end: silence, no fade-out that would already report order 0.
+    decoded->ctl_set_text("play.at_end", "stop");
+    modules_.push_back(std::make_unique<MusicModule>(std::move(decoded)));
+    return modules_.back().get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool OpenMptMusicPlayer::PlaySong(ModuleHandle module) {
+  // A song may start while the output is still opening (see SetOutput).
+  if (!Holds(module) || (output_ == Output::None && !opener_.joinable())) return false;
+  std::lock_guard<std::mutex> lock(mixMutex_);
+  try {
+    module->module->set_position_order_row(0, 0);
+  } catch (...) {
+    return false;
+  }
+  module->ended = false;
+  module->mixedOrder = module->module->get_current_order();
+  mixedFrames_ = 0;
+  timeline_.Start(mixRate_, module->mixedOrder, lagFrames_, bufferFrames_);
+  playing_ = module;
+  return true;
+}
+
+int OpenMptMusicPlayer::GetOrder(ModuleHandle module) {
+  if (!Holds(module)) return -1;
+  // playing_ is written only on this thread, so reading it here needs no lock.
+  if (module == playing_) return timeline_.AudibleOrder(NowNs());
+  return module->stoppedOrder;
+}
+
+int OpenMptMusicPlayer::MixedOrder(ModuleHandle module) {
+  if (!Holds(module)) return -1;
+  if (module == playing_) return timeline_.MixedOrder();
+  return module->stoppedOrder;
+}
+
+bool OpenMptMusicPlayer::StopSong(ModuleHandle module) {
+  if (!Holds(module)) return false;
+  if (module == playing_) {
+    module->stoppedOrder = timeline_.AudibleOrder(NowNs());
+    std::lock_guard<std::mutex> lock(mixMutex_);
+    playing_ = nullptr;
+  }
+  return true;
+}
+
+bool OpenMptMusicPlayer::FreeSong(ModuleHandle module) {
+  if (!StopSong(module)) return false;
+  modules_.erase(std::remove_if(modules_.begin(), modules_.end(),
+                                [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; }),
+                 modules_.end());
+  return true;
+}
+
+void OpenMptMusicPlayer::Close() {
+  // First the mixing stops for good (SDL joins its audio thread), then the
+  // modules it used are released.
+  WaitForOutput();
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  if (timer_.joinable()) {
+    timerRunning_ = false;
+    timer_.join();
+  }
+  if (sdlAudioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdlAudioStarted_ = false;
+  {
+    std::lock_guard<std::mutex> lock(mixMutex_);
+    playing_ = nullptr;
+  }
+  modules_.clear();
+  output_ = Output::None;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+MusicPlayer& FaceMusicPlayer() {
+  static OpenMptMusicPlayer real;
+  return real;
+}
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "platform/window/desktop/frame_extents.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/shutdown_signals.h"
+#include "platform/window/desktop/window_internal.h"
+#include "platform/window/desktop/window_loss.h"
+
+namespace platform {
+namespace {
+
+std::map<std::string, WindowProc>& Classes() {
+  static std::map<std::string, WindowProc> classes;
+  return classes;
+}
+
+std::vector<Window*>& Windows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+int cursorCount = 0;
+
+struct Borders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The frame the desktop draws around the client area; zero without a
+// window manager, and for borderless windows.
+Borders FrameOf(const Window* window) {
+  Borders borders;
+  if (window->sdl == nullptr || window->style == WindowStyle::Popup) return borders;
+  if (SDL_GetWindowBordersSize(window->sdl, &borders.top, &borders.left, &borders.bottom,
+                               &borders.right) != 0)
+    return Borders{};
+  return borders;
+}
+
+bool SameFrame(const Borders& a, const Borders& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// A window manager may change the frame on the resize itself (openbox adds
+// its bottom handle then), so the size is worked out again once with the
+// frame it reports afterwards.
+constexpr int kFrameAttempts = 2;
+
+void ApplyGeometry(Window* window) {
+  if (window->sdl == nullptr || window->wmFullscreen) return;
+  Borders frame = FrameOf(window);
+  int clientWidth = 0, clientHeight = 0;
+  for (int attempt = 1;; ++attempt) {
+    clientWidth = std::max(1, window->outerWidth - frame.left - frame.right);
+    clientHeight = std::max(1, window->outerHeight - frame.top - frame.bottom);
+    SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
+    if (window->x != kDefaultPosition && window->y != kDefaultPosition)
+      SDL_SetWindowPosition(window->sdl, window->x + frame.left, window->y + frame.top);
+    if (attempt == kFrameAttempts || window->style == WindowStyle::Popup) break;
+    AwaitFrame(window);
+    const Borders reported = FrameOf(window);
+    if (SameFrame(reported, frame)) break;
+    frame = reported;
+  }
+  ReportClientSize(window, clientWidth, clientHeight);
+}
+
+}  // namespace
+
+const std::vector<Window*>& AllWindows() { return Windows(); }
+
+bool IsLiveWindow(const Window* window) {
+  const auto& windows = Windows();
+  return window != nullptr && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+Window* FindWindowBySdlId(std::uint32_t id) {
+  for (Window* window : Windows())
+    if (window->sdl != nullptr && SDL_GetWindowID(window->sdl) == id) return window;
+  return nullptr;
+}
+
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  // Signals are ours (shutdown_signals.h), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A fullscreen window that loses the focus stays where it is.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Our windows are X windows (frames, display modes and boxes are done
+  // with Xlib), on Wayland desktops through Xwayland. SDL's own Wayland
+  // driver would probe the compositor first: on a DISPLAY without a server
+  // it prints a misleading XDG_RUNTIME_DIR complaint, and on a compositor
+  // without input devices it crashes. Nor is the console (KMS/DRM) or a
+  // driver that shows nothing a display. A driver the user chose stands.
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  WatchForWindowLoss();
+  return true;
+}
+
+bool MaterialiseWindow(Window* window, std::uint32_t extraFlags) {
+  std::uint32_t flags = SDL_WINDOW_HIDDEN | extraFlags;
+  if (window->style == WindowStyle::Popup)
+    flags |= SDL_WINDOW_BORDERLESS;
+  else
+    flags |= SDL_WINDOW_RESIZABLE;
+  const int x = window->x == kDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : window->x;
+  const int y = window->y == kDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : window->y;
+  window->sdl = SDL_CreateWindow(window->title.c_str(), x, y, std::max(1, window->outerWidth),
+                                 std::max(1, window->outerHeight), flags);
+  return window->sdl != nullptr;
+}
+
+void ReportClientSize(Window* window, int width, int height) {
+  if (width == window->reportedWidth && height == window->reportedHeight) return;
+  window->reportedWidth = width;
+  window->reportedHeight = height;
+  window->procedure(window, MessageId::Size, 0, MakeSizeParam(width, height));
+}
+
+bool RegisterWindowClass(const char* className, WindowProc procedure) {
+  if (className == nullptr || *className == '\0' || procedure == nullptr) return false;
+  return Classes().emplace(className, procedure).second;
+}
+
+void UnregisterWindowClass(const char* className) {
+  if (className != nullptr) Classes().erase(className);
+}
+
+Window* CreateWindow(const char* className, const char* title, int x, int y, int width, int height,
+                     WindowStyle style) {
+  const auto found = Classes().find(className != nullptr ? className : "");
+  if (found == Classes().end()) return nullptr;
+  if (!EnsureVideo()) return nullptr;
+  InstallShutdownSignals();
+
+  auto* window = new Window;
+  window->procedure = found->second;
+  window->title = title != nullptr ? title : "";
+  window->style = style;
+  window->x = x;
+  window->y = y;
+  window->outerWidth = width;
+  window->outerHeight = height;
+  Windows().push_back(window);
+
+  // The procedure sets up OpenGL while handling Create; choosing the pixel
+  // format makes the SDL window, since X fixes a window's visual at birth.
+  window->procedure(window, MessageId::Create, 0, 0);
+  if (!IsLiveWindow(window)) return nullptr;
+  if (window->sdl == nullptr && !MaterialiseWindow(window, 0)) {
+    DiscardWindow(window);
+    return nullptr;
+  }
+  SDL_ShowWindow(window->sdl);
+  AwaitFrame(window);
+  ApplyGeometry(window);
+  return window;
+}
+
+void DiscardWindow(Window* window) {
+  auto& windows = Windows();
+  const auto it = std::find(windows.begin(), windows.end(), window);
+  if (it == windows.end()) return;
+  windows.erase(it);
+  ClearMessagesFor(window);
+  DeleteContextsOf(window);
+  if (window->sdl != nullptr) SDL_DestroyWindow(window->sdl);
+  delete window;
+}
+
+void SetWindowStyle(Window* window, WindowStyle style) {
+  if (!IsLiveWindow(window)) return;
+  const bool changed = window->style != style;
+  window->style = style;
+  if (window->sdl == nullptr || window->wmFullscreen) return;
+  SDL_SetWindowBordered(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
+  if (changed) AwaitFrame(window);
+}
+
+void SetWindowPos(Window* window, int x, int y, int width, int height) {
+  if (!IsLiveWindow(window)) return;
+  window->x = x;
+  window->y = y;
+  window->outerWidth = width;
+  window->outerHeight = height;
+  ApplyGeometry(window);
+}
+
+void SetWindowText(Window* window, const char* text) {
+  if (!IsLiveWindow(window)) return;
+  window->title = text != nullptr ? text : "";
+  if (window->sdl != nullptr) SDL_SetWindowTitle(window->sdl, window->title.c_str());
+}
+
+const char* GetWindowText(Window* window) {
+  return IsLiveWindow(window) ? window->title.c_str() : "";
+}
+
+void GetClientSize(Window* window, int* width, int* height) {
+  int w = 0, h = 0;
+  if (IsLiveWindow(window) && window->sdl != nullptr) SDL_GetWindowSize(window->sdl, &w, &h);
+  if (width != nullptr) *width = w;
+  if (height != nullptr) *height = h;
+}
+
+void GetWindowPos(Window* window, int* x, int* y) {
+  int px = 0, py = 0;
+  if (IsLiveWindow(window) && window->sdl != nullptr) {
+    SDL_GetWindowPosition(window->sdl, &px, &py);
+    const Borders frame = FrameOf(window);
+    px -= frame.left;
+    py -= frame.top;
+  }
+  if (x != nullptr) *x = px;
+  if (y != nullptr) *y = py;
+}
+
+WindowStyle GetWindowStyle(Window* window) {
+  return IsLiveWindow(window) ? window->style : WindowStyle::Overlapped;
+}
+
+void SetForegroundWindow(Window* window) {
+  if (!IsLiveWindow(window) || window->sdl == nullptr) return;
+  SDL_RaiseWindow(window->sdl);
+}
+
+int ShowCursor(bool show) {
+  cursorCount += show ? 1 : -1;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return cursorCount;
+}
+
+WindowId GetWindowId(Window* window) {
+  return IsLiveWindow(window) && window->sdl != nullptr ? SDL_GetWindowID(window->sdl) : 0;
+}
+
+bool IsWindowFullscreen(Window* window) { return IsLiveWindow(window) && window->fullscreen; }
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/window/window_visibility.h"
+
+#include "platform/window/desktop/window_internal.h"
+
+namespace platform {
+
+void HideWindow(Window* window) {
+  if (IsLiveWindow(window) && window->sdl != nullptr) SDL_HideWindow(window->sdl);
+}
+
+}  // namespace platform

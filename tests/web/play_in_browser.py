@@ -1,0 +1,345 @@
+#!/usr/bin/python3
+"""The browser build played end to end in headless Chromium, as a viewer
+would: the setup dialog, OK, the music and the frames, the scene following
+the music to order 15, a missing texture's box, and the keys.
+
+  /usr/bin/python3 tests/web/play_in_browser.py SITE_DIR SHORT_MODULE
+
+SITE_DIR is what `make web` builds (build-web/site); SHORT_MODULE a module
+from tools/make_short_module, in which order 15 comes after about four
+seconds. The site is copied for each run and its data/ changed there.
+Screenshots and, for a failed case, the console go to $ROZEVA_WEB_SHOTS
+(default: web-shots next to SITE_DIR). Exit code 0 when every case passes.
+
+The desktop's texts (the setup dialog's labels, the missing texture's box)
+are read from the program's own source, so both faces are held to one text.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Site, shots_folder  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LAST_ORDER = 15  # its arrival ends the demo
+# 16:10, so that the 16:9 picture and the whole-window one differ.
+WINDOW = (1280, 800)
+
+# The rAF sampler: one record per animation frame of the page, [time,
+# frames, order drawn, order heard], so that the order drawn can be held to
+# the order heard frame by frame.
+INSTALL_SAMPLER = """
+window.webTestSamples = [];
+(function sample() {
+  const s = window.rozevaStatus;
+  if (s) webTestSamples.push([performance.now(), s.frames, s.order, s.heardOrder]);
+  requestAnimationFrame(sample);
+})();"""
+
+# Resolves after two animation frames, so that a frame count read before
+# and after tells whether frames still come.
+TWO_FRAMES = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => done(window.rozevaStatus.frames)));"""
+
+FULLSCREEN = "return document.fullscreenElement ? (document.fullscreenElement.id || " \
+             "document.fullscreenElement.tagName) : null"
+
+# The viewport of the page's GL context (WebGL 1 or 2, whichever it made)
+# and the size of its drawing buffer.
+VIEWPORT = """
+const c = document.getElementById('canvas');
+const gl = c.getContext('webgl2') || c.getContext('webgl');
+return gl ? [Array.from(gl.getParameter(gl.VIEWPORT)), gl.drawingBufferWidth, gl.drawingBufferHeight] : null;"""
+
+
+# --- the desktop's texts, from its source ------------------------------------
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+        return f.read()
+
+
+def c_string(literal):
+    return literal.encode().decode("unicode_escape")
+
+
+def desktop_dialog_texts():
+    """The setup dialog's caption and the labels of its controls."""
+    source = read("src/frame/setup_dialog.cpp")
+    caption = re.search(r'DialogTemplate dialogTemplate\{\s*"([^"]*)"', source).group(1)
+    labels = re.findall(r'\{\s*\w+,\s*"([^"]*)",\s*ControlKind::', source)
+    assert caption and len(labels) >= 10, "the dialog's texts are no longer where this test reads them"
+    return caption, labels
+
+
+def desktop_texture_names():
+    return re.findall(r'"(\w+\.bmp)"', read("src/demo/demo_files.h"))
+
+
+def desktop_missing_texture_box(name):
+    """(caption, text) of the box the desktop shows for a texture it cannot open."""
+    source = read("src/image/bitmap_loader.cpp")
+    caption = re.search(r'kCaption\[\] = "([^"]*)"', source).group(1)
+    text = re.search(r'snprintf\(message, sizeof message, "([^"]*)"', source).group(1)
+    return caption, c_string(text) % name if "%s" in text else None
+
+
+# --- cases ----------------------------------------------------------------
+
+class Cases:
+    def __init__(self, shots):
+        self.shots = shots
+        self.failures = []
+
+    def check(self, name, ok, detail=""):
+        print(f"  {'ok  ' if ok else 'FAIL'} {name}{': ' + detail if detail else ''}", flush=True)
+        if not ok:
+            self.failures.append(name)
+        return ok
+
+
+def copy_site(site_dir, into, name):
+    copy = os.path.join(into, name)
+    shutil.copytree(site_dir, copy)
+    return copy
+
+
+def dialog_controls(browser):
+    """Every text shown in the setup form, and the labels of its checked controls."""
+    return browser.js("""
+        const form = document.getElementById('setup-dialog');
+        if (!form) return null;
+        const own = [...form.querySelectorAll('*')].map(e => (e.value && e.tagName === 'INPUT'
+            && /^(submit|button)$/.test(e.type)) ? e.value : e.textContent.trim());
+        const checked = [...form.querySelectorAll('input:checked')].map(i =>
+            i.labels && i.labels.length ? i.labels[0].textContent.trim() : '(unlabelled ' + i.type + ')');
+        const ok = document.getElementById('setup-ok');
+        return {texts: own, checked: checked, ok: ok ? (ok.value || ok.textContent.trim()) : null,
+                visible: form.getClientRects().length > 0};""")
+
+
+def check_setup_dialog(cases, browser):
+    caption, labels = desktop_dialog_texts()
+    seen = dialog_controls(browser)
+    if not cases.check("the setup form is shown", seen is not None and seen["visible"]):
+        return
+    missing = [t for t in [caption] + labels if t not in seen["texts"]]
+    cases.check("the form shows the desktop dialog's caption and labels", not missing,
+                f"missing {missing}" if missing else f"{caption!r} + {len(labels)} labels")
+    cases.check("its OK button reads OK", seen["ok"] == "OK", repr(seen["ok"]))
+    # The desktop opens with 640x480, 16 bits, fullscreen.
+    cases.check("it opens with 640x480, 16 bits and Fullscreen chosen",
+                sorted(seen["checked"]) == sorted(["640x480", "16", "Fullscreen"]), str(seen["checked"]))
+
+
+def follows_heard_order(samples):
+    """Problems with the order drawn against the order heard, frame by frame:
+    each order heard is drawn by the next frame at the latest. Until the
+    first sound is heard the song stands at its start, so the frames drawn
+    while the output opens show order 0 and nothing later."""
+    problems = []
+    first_heard, first_drawn = {}, {}
+    for _, frames, order, heard in samples:
+        first_heard.setdefault(heard, frames)
+        first_drawn.setdefault(order, frames)
+        if heard == -1 and order > 0:
+            problems.append(f"order {order} drawn at frame {frames} before the music was heard")
+        elif heard != -1 and order > heard:
+            problems.append(f"order {order} drawn at frame {frames} while {heard} was heard")
+    for order in range(LAST_ORDER):
+        if order not in first_heard:
+            problems.append(f"order {order} never heard")
+        elif order not in first_drawn:
+            problems.append(f"order {order} heard at frame {first_heard[order]} but never drawn")
+        elif first_drawn[order] > first_heard[order] + 1:
+            problems.append(f"order {order} heard at frame {first_heard[order]}, "
+                            f"drawn first at frame {first_drawn[order]}")
+    heard = [h for _, _, _, h in samples]
+    if any(b < a for a, b in zip(heard, heard[1:])):
+        problems.append("the order heard went back")
+    return problems
+
+
+def frames_still_coming(browser):
+    before = browser.status()["frames"]
+    return browser.driver.execute_async_script(TWO_FRAMES) > before
+
+
+# Run 1: the short module from the dialog to the page's end.
+def run_short_module(cases, site_dir, short_module, work):
+    site = copy_site(site_dir, work, "short")
+    shutil.copyfile(short_module, os.path.join(site, "data", "ru-rudad.it"))
+    with Site(site) as server, Browser(*WINDOW) as browser:
+        try:
+            browser.open(server.url + "index.html")
+            browser.wait_state("dialog")
+            browser.screenshot(os.path.join(cases.shots, "dialog.png"))
+            check_setup_dialog(cases, browser)
+            before = browser.status()
+            cases.check("no music and no frames before OK",
+                        before is None or (not before.get("frames") and before.get("musicAt") is None),
+                        str(before))
+            browser.js(INSTALL_SAMPLER)
+            browser.click("#setup-ok")
+            cases.check("OK leads to playing", browser.wait_state("playing", "ended") in ("playing", "ended"))
+            started = browser.wait_status("the music and the first frame",
+                                          lambda s: s.get("musicAt") is not None and s.get("frames", 0) > 0)
+            ok_at, frame_at, music_at = (started.get(k) for k in ("okAt", "firstFrameAt", "musicAt"))
+            cases.check("OK starts the music and the frames, after the click",
+                        None not in (ok_at, frame_at, music_at) and ok_at <= frame_at and ok_at <= music_at,
+                        f"okAt {ok_at}, first frame {frame_at}, music {music_at} (ms)")
+            cases.check("Fullscreen was chosen: the page goes fullscreen",
+                        browser.poll(lambda: browser.js(FULLSCREEN), timeout=10) is not None)
+            cases.check("the canvas has the focus after OK",
+                        browser.js("return document.activeElement && document.activeElement.id") == "canvas")
+            browser.wait_state("ended")
+            ended = browser.status()
+            samples = browser.js("return webTestSamples")
+            heard = sorted({s[3] for s in samples})
+            cases.check("the heard order advances through every order to 15",
+                        heard[-1] == LAST_ORDER and all(o in heard for o in range(LAST_ORDER)),
+                        f"heard {heard}")
+            problems = follows_heard_order(samples)
+            cases.check("the scene drawn follows the order heard within a frame", not problems,
+                        "; ".join(problems[:5]) or f"{len(samples)} frames sampled, {ended['frames']} drawn")
+            last_heard_at = next(s[1] for s in samples if s[3] == LAST_ORDER)
+            cases.check("order 15 ends the demo by the next frame", ended["frames"] <= last_heard_at + 1,
+                        f"order 15 heard at frame {last_heard_at}, {ended['frames']} frames in all")
+            cases.check("no frames after the end", not frames_still_coming(browser))
+            cases.check("the end shows #ended with #play-again",
+                        browser.js("const e = document.getElementById('ended'), p = "
+                                   "document.getElementById('play-again'); return !!(e && p && "
+                                   "e.getClientRects().length && p.getClientRects().length)"))
+            browser.screenshot(os.path.join(cases.shots, "ended.png"))
+        except Exception:
+            fail_with_evidence(cases, browser, "short-module")
+
+
+def check_missing_texture_box(cases, browser, texture):
+    caption, text = desktop_missing_texture_box(texture)
+    boxes = browser.wait_for("a message box", browser.open_message_boxes)
+    browser.screenshot(os.path.join(cases.shots, "missing-texture-box.png"))
+    # The desktop's text ends in a line break, which a box shows as nothing.
+    shown = [(b["caption"], (b["text"] or "").rstrip("\n"), b["buttons"]) for b in boxes]
+    cases.check(f"one box for the missing {texture}, as on the desktop",
+                shown == [(caption, text.rstrip("\n"), ["OK"])], f"{shown}")
+    status = browser.status()
+    cases.check("the music waits for the answer, as the desktop's start-up does",
+                status is None or status.get("musicAt") is None, str(status))
+    browser.answer_message_box("OK")
+    browser.wait_status("the music and frames after OK in the box",
+                        lambda s: s.get("musicAt") is not None and s.get("frames", 0) > 0)
+    cases.check("OK in the box: the demo goes on without the texture",
+                browser.state() == "playing" and not browser.open_message_boxes() and frames_still_coming(browser),
+                browser.describe())
+
+
+# Run 2: a texture deleted, then the keys W, F, Space and Escape; then the
+# page played again and ended with Q.
+def run_missing_texture_and_keys(cases, site_dir, work):
+    site = copy_site(site_dir, work, "no-texture")
+    texture = desktop_texture_names()[2]
+    os.remove(os.path.join(site, "data", texture))
+    with Site(site) as server, Browser(*WINDOW) as browser:
+        try:
+            browser.open(server.url + "index.html")
+            browser.wait_state("dialog")
+            browser.click("#setup-ok")
+            check_missing_texture_box(cases, browser, texture)
+            browser.screenshot(os.path.join(cases.shots, "playing.png"))
+
+            viewport, width, height = browser.js(VIEWPORT)
+            x, y, w, h = viewport
+            cases.check("the picture starts 16:9, centred", abs(w * 9 - h * 16) <= 16 and w == width
+                        and abs(2 * y + h - height) <= 1, f"viewport {viewport} in {width}x{height}")
+            browser.send_keys_to_canvas("w")
+            whole = browser.poll(lambda: (lambda v: v if v[0] == [0, 0, v[1], v[2]] else None)(
+                browser.js(VIEWPORT)), timeout=10)
+            browser.screenshot(os.path.join(cases.shots, "key-w.png"))
+            cases.check("W: the picture fills the window", whole is not None, f"{browser.js(VIEWPORT)}")
+            browser.send_keys_to_canvas("w")
+            back = browser.poll(lambda: browser.js(VIEWPORT)[0] == viewport, timeout=10)
+            cases.check("W again: 16:9 again", back is not None, f"{browser.js(VIEWPORT)}")
+
+            # Fullscreen was chosen in the dialog, so the demo starts
+            # fullscreen: F leaves it, Space enters it again.
+            started_fullscreen = browser.js(FULLSCREEN)
+            browser.send_keys_to_canvas("f")
+            flipped = browser.poll(lambda: bool(browser.js(FULLSCREEN)) != bool(started_fullscreen), timeout=10)
+            browser.screenshot(os.path.join(cases.shots, "key-f.png"))
+            cases.check("F switches fullscreen", flipped is not None,
+                        f"document.fullscreenElement {started_fullscreen} -> {browser.js(FULLSCREEN)}")
+            browser.send_keys_to_canvas(" ")
+            back = browser.poll(lambda: browser.js(FULLSCREEN) == started_fullscreen, timeout=10)
+            cases.check("Space switches it back", back is not None,
+                        f"document.fullscreenElement is {browser.js(FULLSCREEN)}")
+            cases.check("the demo plays on after the keys",
+                        browser.state() == "playing" and frames_still_coming(browser), browser.describe())
+
+            browser.send_keys_to_canvas("\ue00c")  # Escape
+            ended = browser.poll(lambda: browser.state() == "ended", timeout=10)
+            cases.check("Escape ends the demo", ended and not frames_still_coming(browser), browser.describe())
+
+            browser.click("#play-again")
+            browser.wait_state("dialog")
+            browser.click("#setup-ok")
+            browser.wait_for("the box again", browser.open_message_boxes)
+            browser.answer_message_box("OK")
+            browser.wait_status("frames after playing again", lambda s: s.get("frames", 0) > 0)
+            browser.send_keys_to_canvas("q")
+            ended = browser.poll(lambda: browser.state() == "ended", timeout=10)
+            cases.check("played again, Q ends the demo", ended and not frames_still_coming(browser),
+                        browser.describe())
+        except Exception:
+            fail_with_evidence(cases, browser, "missing-texture-and-keys")
+
+
+# Run 3: a browser without WebGL gets the page's own explanation, not a
+# dialog that would lead nowhere.
+def run_without_webgl(cases, site_dir):
+    with Site(site_dir) as server, Browser(*WINDOW, extra_args=("--disable-3d-apis",)) as browser:
+        try:
+            browser.open(server.url + "index.html")
+            state = browser.wait_state("error", "dialog")
+            said = browser.js("return document.getElementById('error').textContent")
+            cases.check("without WebGL the page says so instead of showing the dialog",
+                        state == "error" and "WebGL" in said, f"state {state!r}, {said!r}")
+        except Exception as error:  # noqa: BLE001 - reported as the case's failure
+            fail_with_evidence(cases, browser, f"without WebGL: {error}")
+
+
+def fail_with_evidence(cases, browser, name):
+    shot, log = browser.save_evidence(cases.shots, f"failed-{name}")
+    cases.check(f"{name} ran to its end", False,
+                f"{traceback.format_exc(limit=1).strip()}\n       screenshot {shot}, console {log}")
+
+
+def main(site_dir, short_module):
+    shots = shots_folder(site_dir)
+    if shots is None:
+        return 2
+    cases = Cases(shots)
+    with tempfile.TemporaryDirectory() as work:
+        print("the short module, from the dialog to order 15:")
+        run_short_module(cases, site_dir, short_module, work)
+        print("a missing texture, the keys, playing again:")
+        run_missing_texture_and_keys(cases, site_dir, work)
+        print("a browser without WebGL:")
+        run_without_webgl(cases, site_dir)
+    print(f"screenshots in {shots}")
+    if cases.failures:
+        print(f"{len(cases.failures)} failed: {', '.join(cases.failures)}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[3].strip(), file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
