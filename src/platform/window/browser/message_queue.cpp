@@ -8,10 +8,10 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
-#include <deque>
 
 #include "platform/window/browser/page_window.h"
 #include "platform/window/key_codes.h"
+#include "platform/window/posted_messages.h"
 #include "platform/window/services.h"
 
 namespace platform {
@@ -20,14 +20,6 @@ namespace {
 constexpr std::int64_t kKeyRepeatFlag = std::int64_t{1} << 30;
 // How long an empty GetMessage sleeps between looks at the page's events.
 constexpr int kIdleWaitMs = 10;
-
-std::deque<Message>& Queue() {
-  static std::deque<Message> queue;
-  return queue;
-}
-
-bool quitPending = false;
-int quitCode = 0;
 
 // The key code of a physical key, 0 for keys the program has no code for.
 std::uint32_t KeyFromCode(const char* code) {
@@ -84,30 +76,10 @@ void ListenOnce() {
 
 bool Next(Message* message, bool remove) {
   ListenOnce();
-  auto& queue = Queue();
-  if (!queue.empty()) {
-    *message = queue.front();
-    if (remove) queue.pop_front();
-    return true;
-  }
-  if (quitPending) {
-    *message = Message{nullptr, MessageId::Quit, static_cast<std::uint64_t>(quitCode), 0};
-    if (remove) quitPending = false;
-    return true;
-  }
-  return false;
+  return NextPostedMessage(message, remove);
 }
 
 }  // namespace
-
-void PostMessage(Window* window, MessageId id, std::uint64_t wParam, std::int64_t lParam) {
-  Queue().push_back(Message{window, id, wParam, lParam});
-}
-
-void PostQuitMessage(int exitCode) {
-  quitPending = true;
-  quitCode = exitCode;
-}
 
 bool PeekMessage(Message* message, PeekMode mode) { return Next(message, mode == PeekMode::Remove); }
 
@@ -132,20 +104,6 @@ std::int64_t DefWindowProc(Window* window, MessageId id, std::uint64_t wParam, s
   return Current().DefaultWindowProc(window, id, wParam, lParam);
 }
 
-void ClearMessageQueue() {
-  Queue().clear();
-  quitPending = false;
-  quitCode = 0;
-}
-
-void ClearMessagesFor(const Window* window) {
-  auto& queue = Queue();
-  for (auto it = queue.begin(); it != queue.end();) {
-    if (it->window == window)
-      it = queue.erase(it);
-    else
-      ++it;
-  }
-}
+void ClearMessageQueue() { ClearPostedMessages(); }
 
 }  // namespace platform

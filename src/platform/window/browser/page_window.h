@@ -28,9 +28,6 @@ class Window {
 // The page has one canvas, so one window at a time; null when none.
 Window* PageWindow();
 
-// Drops the queued messages addressed to the window.
-void ClearMessagesFor(const Window* window);
-
 // Deletes the WebGL context made for the window.
 void DeleteContextsOf(const Window* window);
 

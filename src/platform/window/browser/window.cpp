@@ -4,19 +4,15 @@
 
 #include <emscripten.h>
 
-#include <map>
 #include <string>
 
 #include "platform/window/browser/page_window.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/posted_messages.h"
+#include "platform/window/window_classes.h"
 
 namespace platform {
 namespace {
-
-std::map<std::string, WindowProc>& Classes() {
-  static std::map<std::string, WindowProc> classes;
-  return classes;
-}
 
 Window* page = nullptr;
 int cursorCount = 0;
@@ -52,22 +48,12 @@ void ReportClientSize(Window* window) {
 
 Window* PageWindow() { return page; }
 
-bool RegisterWindowClass(const char* className, WindowProc procedure) {
-  if (className == nullptr || *className == '\0' || procedure == nullptr) return false;
-  return Classes().emplace(className, procedure).second;
-}
-
-void UnregisterWindowClass(const char* className) {
-  if (className != nullptr) Classes().erase(className);
-}
-
 Window* CreateWindow(const char* className, const char* title, int x, int y, int width, int height,
                      WindowStyle style) {
-  if (className == nullptr || page != nullptr) return nullptr;
-  const auto found = Classes().find(className);
-  if (found == Classes().end()) return nullptr;
+  const WindowProc procedure = FindWindowClass(className);
+  if (procedure == nullptr || page != nullptr) return nullptr;
   page = new Window;
-  page->procedure = found->second;
+  page->procedure = procedure;
   page->title = title != nullptr ? title : "";
   page->style = style;
   page->x = x;

@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include <deque>
-
 #include "platform/window/desktop/sdl_key_map.h"
+#include "platform/window/posted_messages.h"
 #include "platform/window/services.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/desktop/window_internal.h"
@@ -14,14 +13,6 @@ namespace platform {
 namespace {
 
 constexpr std::int64_t kKeyRepeatFlag = std::int64_t{1} << 30;  // lParam bit of an auto-repeat
-
-std::deque<Message>& Queue() {
-  static std::deque<Message> queue;
-  return queue;
-}
-
-bool quitPending = false;
-int quitCode = 0;
 
 // Queues a Size message unless the window already knows that size.
 void QueueSize(Window* window, int width, int height) {
@@ -93,7 +84,7 @@ void Translate(const SDL_Event& event) {
 void Pump() {
   if (TakeShutdownSignal() != 0)
     for (Window* window : AllWindows()) PostMessage(window, MessageId::Close, 0, 0);
-  if (!Queue().empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (HasPostedMessages() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Translate(event);
   // A window destroyed from outside closes as its close box would close it.
@@ -101,17 +92,7 @@ void Pump() {
 }
 
 bool Next(Message* message, bool remove) {
-  auto& queue = Queue();
-  if (!queue.empty()) {
-    *message = queue.front();
-    if (remove) queue.pop_front();
-    return true;
-  }
-  if (quitPending) {
-    *message = Message{nullptr, MessageId::Quit, static_cast<std::uint64_t>(quitCode), 0};
-    if (remove) quitPending = false;
-    return true;
-  }
+  if (NextPostedMessage(message, remove)) return true;
   for (Window* window : AllWindows()) {
     if (!window->needsPaint) continue;
     *message = Message{window, MessageId::Paint, 0, 0};
@@ -122,15 +103,6 @@ bool Next(Message* message, bool remove) {
 }
 
 }  // namespace
-
-void PostMessage(Window* window, MessageId id, std::uint64_t wParam, std::int64_t lParam) {
-  Queue().push_back(Message{window, id, wParam, lParam});
-}
-
-void PostQuitMessage(int exitCode) {
-  quitPending = true;
-  quitCode = exitCode;
-}
 
 bool PeekMessage(Message* message, PeekMode mode) {
   Pump();
@@ -161,20 +133,8 @@ std::int64_t DefWindowProc(Window* window, MessageId id, std::uint64_t wParam, s
 }
 
 void ClearMessageQueue() {
-  Queue().clear();
+  ClearPostedMessages();
   for (Window* window : AllWindows()) window->needsPaint = false;
-  quitPending = false;
-  quitCode = 0;
-}
-
-void ClearMessagesFor(const Window* window) {
-  auto& queue = Queue();
-  for (auto it = queue.begin(); it != queue.end();) {
-    if (it->window == window)
-      it = queue.erase(it);
-    else
-      ++it;
-  }
 }
 
 }  // namespace platform

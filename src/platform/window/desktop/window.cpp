@@ -3,22 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 #include "platform/window/desktop/frame_extents.h"
 #include "platform/window/gl_context.h"
+#include "platform/window/posted_messages.h"
 #include "platform/window/shutdown_signals.h"
+#include "platform/window/window_classes.h"
 #include "platform/window/desktop/window_internal.h"
 #include "platform/window/desktop/window_loss.h"
 
 namespace platform {
 namespace {
-
-std::map<std::string, WindowProc>& Classes() {
-  static std::map<std::string, WindowProc> classes;
-  return classes;
-}
 
 std::vector<Window*>& Windows() {
   static std::vector<Window*> windows;
@@ -123,24 +119,15 @@ void ReportClientSize(Window* window, int width, int height) {
   window->procedure(window, MessageId::Size, 0, MakeSizeParam(width, height));
 }
 
-bool RegisterWindowClass(const char* className, WindowProc procedure) {
-  if (className == nullptr || *className == '\0' || procedure == nullptr) return false;
-  return Classes().emplace(className, procedure).second;
-}
-
-void UnregisterWindowClass(const char* className) {
-  if (className != nullptr) Classes().erase(className);
-}
-
 Window* CreateWindow(const char* className, const char* title, int x, int y, int width, int height,
                      WindowStyle style) {
-  const auto found = Classes().find(className != nullptr ? className : "");
-  if (found == Classes().end()) return nullptr;
+  const WindowProc procedure = FindWindowClass(className);
+  if (procedure == nullptr) return nullptr;
   if (!EnsureVideo()) return nullptr;
   InstallShutdownSignals();
 
   auto* window = new Window;
-  window->procedure = found->second;
+  window->procedure = procedure;
   window->title = title != nullptr ? title : "";
   window->style = style;
   window->x = x;

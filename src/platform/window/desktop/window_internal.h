@@ -56,8 +56,6 @@ bool MaterialiseWindow(Window* window, std::uint32_t extraFlags);
 // Deletes the OpenGL contexts made for the window.
 void DeleteContextsOf(const Window* window);
 
-// Drops the queued messages addressed to the window.
-void ClearMessagesFor(const Window* window);
 
 // Sends a Size message straight to the procedure if the client size differs
 // from the last one reported.
