@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+  build-essential cmake pkg-config clang libclang-rt-dev
   # platform layer; FLTK's CMake package refuses to load without its `fluid`
   libsdl2-dev libfltk1.3-dev fluid libxft-dev libfreetype-dev libfontconfig-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenmpt-dev libasound2-dev libpng-dev libxrandr-dev
