@@ -47,9 +47,11 @@ test-web: build web
 	/usr/bin/python3 tests/web/play_in_browser.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
 	/usr/bin/python3 tests/web/same_pictures.py $(WEB_BUILD)/site $(BUILD)/rozeva-capture
 
-# The suite as CI runs it: in a fresh Debian 12 root, then the package installed there.
+# The suite as CI runs it: in a fresh Debian 12 root, then a fresh Debian 13
+# one, each followed by its package installed alone in another fresh root.
+CLEAN_ROOT_SUITES ?= bookworm trixie
 test-clean-root:
-	bash scripts/test-in-clean-root.sh
+	set -e; for suite in $(CLEAN_ROOT_SUITES); do bash scripts/test-in-clean-root.sh $$suite; done
 
 # Under /usr/local unless PREFIX says otherwise (`sudo make install`). The
 # list of installed files is kept apart from CMake's install_manifest.txt,

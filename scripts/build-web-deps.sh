@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the browser build with Debian's
-# emscripten, from Debian bookworm's own source packages:
+# emscripten, from Debian's own source packages at the versions the desktop
+# build links on this release (so the browser's music and glyphs can be
+# compared with the desktop's on Debian 12 and 13 alike):
 #   libopenmpt (C API, IT playback, no external decoders),
 #   FreeType (TrueType outlines only, no zlib/png/bzip2/brotli/harfbuzz),
 #   the GLU tessellator (libglu's libtess, as C).
 # Result: build-web/deps/prefix/{include,lib}. Every step leaves a stamp, so
-# a second run does nothing. Usage: scripts/build-web-deps.sh [BUILD_WEB_DIR]
+# a second run does nothing (until the installed versions change).
+# Usage: scripts/build-web-deps.sh [BUILD_WEB_DIR]
 #
 # Sources come through a private apt set-up inside the build folder: the
 # deb-src lines are derived from this system's own apt sources, so no mirror
@@ -19,18 +22,20 @@ DEPS=$WEB/deps
 PREFIX=$DEPS/prefix
 JOBS=${JOBS:-2}
 
-# The exact bookworm versions; the native build links the same ones, so the
-# browser's music and glyphs can be compared with the desktop's.
-declare -A PINNED=(
-  [libopenmpt]=0.6.9-1
-  [freetype]=2.12.1+dfsg-5+deb12u4
-  [libglu]=9.0.2-1.1
+# Each source package with the -dev package the desktop build links; its
+# version is read from the installed -dev package.
+declare -A DEV_PACKAGE=(
+  [libopenmpt]=libopenmpt-dev
+  [freetype]=libfreetype-dev
+  [libglu]=libglu1-mesa-dev
 )
+declare -A PINNED=()
+FETCH_TRIES=3
 
 # Debian's emscripten (about 800 MB installed) is kept out of the native
 # dependencies; this script installs it on its own.
 install_tools() {
-  local wanted=(emscripten dpkg-dev make) missing=()
+  local wanted=(emscripten dpkg-dev make "${DEV_PACKAGE[@]}") missing=()
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
@@ -53,15 +58,15 @@ unset EM_CACHE
 # Downloads run as the caller: apt's own _apt user may not enter the build
 # folder.
 APT=$DEPS/apt
-apt_private() {
-  apt-get -q \
-    -o Dir::Etc::sourcelist="$APT/sources.list" \
-    -o Dir::Etc::sourceparts="$APT/sources.list.d" \
-    -o Dir::State="$APT/state" \
-    -o Dir::Cache="$APT/cache" \
-    -o APT::Sandbox::User="$(id -un)" \
-    "$@"
-}
+APT_PRIVATE=(
+  -o Dir::Etc::sourcelist="$APT/sources.list"
+  -o Dir::Etc::sourceparts="$APT/sources.list.d"
+  -o Dir::State="$APT/state"
+  -o Dir::Cache="$APT/cache"
+  -o APT::Sandbox::User="$(id -un)"
+)
+apt_private() { apt-get -q "${APT_PRIVATE[@]}" "$@"; }
+apt_cache_private() { apt-cache "${APT_PRIVATE[@]}" "$@"; }
 
 # deb-src entries for the same archives, suites and keys as the system's
 # binary entries (deb822 .sources files and one-line lists alike).
@@ -85,6 +90,27 @@ write_source_list() {
   fi
 }
 
+pin_versions() {
+  local pkg source version
+  for pkg in "${!DEV_PACKAGE[@]}"; do
+    read -r source version < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' "${DEV_PACKAGE[$pkg]}")
+    if [ "$source" != "$pkg" ] || [ -z "$version" ]; then
+      echo "${DEV_PACKAGE[$pkg]} does not come from the source package $pkg here" >&2
+      exit 1
+    fi
+    PINNED[$pkg]=$version
+  done
+  # Built for other versions (the system was upgraded): start again.
+  local wanted
+  wanted=$(for pkg in "${!PINNED[@]}"; do echo "$pkg=${PINNED[$pkg]}"; done | sort)
+  if [ -f "$DEPS/versions" ] && [ "$(cat "$DEPS/versions")" != "$wanted" ]; then
+    echo "the installed library versions changed: building the browser's libraries again"
+    rm -rf "$DEPS/src" "$PREFIX" "$DEPS"/*.built
+    mkdir -p "$PREFIX/include" "$PREFIX/lib"
+  fi
+  echo "$wanted" > "$DEPS/versions"
+}
+
 fetch_sources() {
   local missing=() pkg
   for pkg in "${!PINNED[@]}"; do
@@ -95,26 +121,40 @@ fetch_sources() {
   apt_private update
   mkdir -p "$DEPS/src"
   for pkg in "${missing[@]}"; do
-    (cd "$DEPS/src" && apt_private source "$pkg=${PINNED[$pkg]}") || unpack_upstream_only "$pkg"
+    fetch_source "$pkg"
     local dir
     dir=$(cd "$DEPS/src" && ls -d "$pkg"-*/ | head -n 1)
     echo "${dir%/}" > "$DEPS/src/$pkg.stamp"
   done
 }
 
-# Some mirrors lack a package's Debian diff (libglu's diff.gz answers 404 on
-# ours). The upstream tarball that did arrive was checked by apt against the
-# signed index; check it again against the .dsc and unpack it on its own.
+# Mirrors sometimes answer 404 for one file of a source package for a while
+# (libglu's diff.gz, freetype's .dsc and .debian.tar.xz): try again, then
+# build the upstream tarball alone if that much arrived.
+fetch_source() {
+  local pkg=$1 try
+  for try in $(seq "$FETCH_TRIES"); do
+    (cd "$DEPS/src" && apt_private source "$pkg=${PINNED[$pkg]}") && return 0
+    [ "$try" -lt "$FETCH_TRIES" ] && sleep $((try * 5))
+  done
+  unpack_upstream_only "$pkg"
+}
+
+# The checksum of the upstream tarball comes from the signed source index
+# (apt checked its signature), not from a .dsc that may be missing.
 unpack_upstream_only() {
-  local pkg=$1 dsc tarball sum
-  dsc=$DEPS/src/${pkg}_${PINNED[$pkg]#*:}.dsc
-  [ -f "$dsc" ] || { echo "$pkg: no .dsc fetched" >&2; exit 1; }
-  tarball=$(awk '/^Checksums-Sha256:/ {on=1; next} /^[^ ]/ {on=0} on && $3 ~ /\.orig\.tar\./ {print $3}' "$dsc")
-  sum=$(awk -v f="$tarball" '/^Checksums-Sha256:/ {on=1; next} /^[^ ]/ {on=0} on && $3 == f {print $1}' "$dsc")
-  [ -n "$tarball" ] && [ -f "$DEPS/src/$tarball" ] || { echo "$pkg: upstream tarball missing" >&2; exit 1; }
+  local pkg=$1 version=${PINNED[$1]} tarball sum
+  read -r sum tarball < <(apt_cache_private showsrc --only-source "$pkg" 2> /dev/null \
+    | awk -v want="$version" '/^Version:/ {v=$2} /^Checksums-Sha256:/ {on=1; next} /^[^ ]/ {on=0}
+                              on && v == want && $3 ~ /\.orig\.tar\./ {print $1, $3; exit}') || true
+  if [ -z "$tarball" ] || [ ! -f "$DEPS/src/$tarball" ]; then
+    echo "$pkg $version: the source could not be fetched from the configured Debian mirror" \
+         "($FETCH_TRIES tries); check 'apt-get update' and run make web-deps again later" >&2
+    exit 1
+  fi
   echo "$sum  $DEPS/src/$tarball" | sha256sum -c --quiet
   echo "warning: $pkg: Debian's changes unavailable, building upstream $tarball as it is" >&2
-  local dir=$DEPS/src/$pkg-${PINNED[$pkg]%-*}
+  local dir=$DEPS/src/$pkg-${version%-*}
   mkdir -p "$dir"
   tar -xf "$DEPS/src/$tarball" -C "$dir" --strip-components=1
 }
@@ -130,6 +170,7 @@ timed() {
 
 install_tools
 mkdir -p "$PREFIX/include" "$PREFIX/lib"
+pin_versions
 fetch_sources
 for lib in glu_tess freetype openmpt; do
   [ -f "$DEPS/$lib.built" ] && continue

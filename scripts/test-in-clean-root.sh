@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# The README's test command as a new user meets it: a Debian 12 root made
+# The README's test command as a new user meets it: a root of the Debian
+# release named (bookworm, Debian 12, by default; or trixie, Debian 13) made
 # afresh for this run, where only scripts/install-deps.sh installs anything.
 # After `make test` it builds the Debian package and has lintian check it
-# (any error or warning fails the run). Then a second fresh Debian 12 root
-# gets only that package, through apt, and the test's drivers: the installed
-# program is checked there (tests/e2e/installed_program.sh) and removed
-# again. The roots are deleted on every way out, also on failure or Ctrl+C.
+# (any error or warning fails the run). Then a second fresh root of the same
+# release gets only that package, through apt, and the test's drivers: the
+# installed program is checked there (tests/e2e/installed_program.sh) and
+# removed again. The roots are deleted on every way out, also on failure or
+# Ctrl+C.
+#
+# Usage: scripts/test-in-clean-root.sh [bookworm|trixie]
 #
 # ROZEVA_TEST_DEB=FILE skips the build root and puts FILE through the second
-# root alone (a package made elsewhere, or one broken on purpose).
+# root alone (a package made elsewhere, or one broken on purpose; it must be
+# built for the release named).
 #
 # Needs root (mmdebstrap --mode=root, chroot). Work space: ROZEVA_ROOT_PARENT
 # (default /var/tmp), about 4 GB.
 set -euo pipefail
 
 checkout=$(cd "$(dirname "$0")/.." && pwd)
-readonly suite=bookworm
+readonly suite=${1:-bookworm}
+case $suite in
+  bookworm | trixie) ;;
+  *) echo "usage: $0 [bookworm|trixie]" >&2; exit 2 ;;
+esac
 readonly inside=/src/rozeva   # where the checkout lands in the build root
 
 if [ "$(id -u)" -ne 0 ]; then exec sudo -- "$0" "$@"; fi
@@ -47,7 +56,7 @@ cleanup() {
     wait "$runner" 2> /dev/null || true
   fi
   rm -rf --one-file-system "$work"
-  echo "clean root: removed $work (whole run $((SECONDS - started)) s, exit $code)"
+  echo "clean root ($suite): removed $work (whole run $((SECONDS - started)) s, exit $code)"
   exit "$code"
 }
 trap cleanup EXIT
@@ -152,4 +161,4 @@ if [ -e /usr/games/rozeva ] || [ -e /usr/share/rozeva ]; then
 fi
 EOF
 run_in_root "$root"
-echo "clean root: passed"
+echo "clean root ($suite): passed"

@@ -1,6 +1,6 @@
 // Composes the demo's music, "ru-rudad.it": synthesizes its samples, writes
-// its sixteen patterns from the song description below, and sets the global
-// volume so that the rendered song peaks just under full scale.
+// its sixteen patterns from the song description below, with a fixed mixing
+// volume under which the rendered song peaks just under full scale.
 //
 // Usage: compose_music [output.it]   (default: assets/ru-rudad.it)
 //
@@ -41,7 +41,10 @@ constexpr double kMiddleCHz = 261.6255653;
 const int kTonalRateHz = static_cast<int>(std::lround(kMiddleCHz * kCycleSamples));
 
 constexpr int kRenderRateHz = 44100;
-constexpr double kTargetPeakDbfs = -1.0;
+// The module's mixing volume (0..128): part of the song, never fitted to the
+// installed player's rendering, so every system writes the same bytes. With
+// it the song peaks about 1 dB under full scale (libopenmpt 0.6 and 0.7).
+constexpr int kMixVolume = 85;
 constexpr double kPi = 3.14159265358979323846;
 
 // Channels, left to right in the pattern.
@@ -719,17 +722,9 @@ int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : "assets/ru-rudad.it";
   try {
     itwriter::Module m = BuildModule();
-    // Loudest mixing volume whose rendering stays under the target peak.
-    const double target = std::pow(10.0, kTargetPeakDbfs / 20.0);
-    const double firstPeak = RenderedPeak(itwriter::Write(m));
-    m.mixVolume = std::clamp(static_cast<int>(m.mixVolume * target / firstPeak), 1, 128);
-    std::vector<std::uint8_t> file = itwriter::Write(m);
-    double peak = RenderedPeak(file);
-    while (peak > target && m.mixVolume > 1) {
-      --m.mixVolume;
-      file = itwriter::Write(m);
-      peak = RenderedPeak(file);
-    }
+    m.mixVolume = kMixVolume;
+    const std::vector<std::uint8_t> file = itwriter::Write(m);
+    const double peak = RenderedPeak(file);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     if (!out) throw std::runtime_error("cannot write " + path);

@@ -50,7 +50,14 @@ if [ -z "$desktop" ] || [ -z "$metainfo" ]; then
   fail "no desktop entry or metainfo installed"
 else
   desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-  appstreamcli validate --no-net "$metainfo" > "$scratch/as" 2>&1 || { cat "$scratch/as"; fail "appstreamcli validate $metainfo"; }
+  # The project has no web site of its own, and a placeholder address would
+  # be worse than none: AppStream 1.0 warns of the missing homepage, and
+  # that one warning is accepted. Any other warning or error fails.
+  appstreamcli validate --no-net "$metainfo" > "$scratch/as" 2>&1
+  if ! grep -q 'Validation' "$scratch/as" \
+     || grep -E '^[EW]:' "$scratch/as" | grep -q -v -E '^W: [^ ]+: url-homepage-missing$'; then
+    cat "$scratch/as"; fail "appstreamcli validate $metainfo"
+  fi
   exec_line=$(sed -n 's/^Exec=//p' "$desktop"); icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ -x "$prefix/games/${exec_line%% *}" ] || fail "the desktop entry starts '$exec_line', not an installed program"
   ls "$prefix"/share/icons/hicolor/*/apps/"$icon".png > /dev/null 2>&1 || fail "no icon '$icon' in hicolor"

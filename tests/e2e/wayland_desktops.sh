@@ -31,10 +31,11 @@ covered() {
   screenshot "$1" && /usr/bin/python3 "$ROZEVA_SOURCE_DIR/tests/e2e/output_edges.py" "$1" 2> /dev/null
 }
 
-# The window's size in fullscreen: mutter keeps the chosen mode and
-# Xwayland scales it to the output; weston sizes the window to the output.
+# The window's sizes in fullscreen, as a pattern: mutter 43 keeps the
+# chosen mode and Xwayland scales it to the output, mutter 48 sizes the
+# window to the output; weston (10 and 14) sizes it to the output.
 fullscreen_size() {
-  case $COMPOSITOR in mutter) echo 640x480 ;; *) echo "$nested_screen" ;; esac
+  case $COMPOSITOR in mutter) echo "(640x480|$nested_screen)" ;; *) echo "$nested_screen" ;; esac
 }
 
 # Accepts the dialog's defaults and waits until the picture covers the
@@ -53,7 +54,7 @@ start_fullscreen() {
 fullscreen() {
   xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN &&
     xdotool getwindowgeometry "$1" | grep -q 'Position: 0,0' &&
-    xdotool getwindowgeometry "$1" | grep -q "Geometry: $(fullscreen_size)"
+    xdotool getwindowgeometry "$1" | grep -q -E "Geometry: $(fullscreen_size)\$"
 }
 
 # Nothing of the mode stays: no record for other copies, and the output in

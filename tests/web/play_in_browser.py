@@ -137,30 +137,43 @@ def check_setup_dialog(cases, browser):
                 sorted(seen["checked"]) == sorted(["640x480", "16", "Fullscreen"]), str(seen["checked"]))
 
 
-def follows_heard_order(samples):
-    """Problems with the order drawn against the order heard, frame by frame:
-    each order heard is drawn by the next frame at the latest. Until the
-    first sound is heard the song stands at its start, so the frames drawn
-    while the output opens show order 0 and nothing later."""
+# How far the scene's change may stand from the moment its order sounds,
+# each side, in ms: the two are timed from the same audio clock by separate
+# reckonings (the benchmark bench/web_order_error.py measures the real lag).
+SOUND_TO_SCENE_SLACK_MS = 20
+
+
+def follows_heard_order(status, samples):
+    """Problems with the order drawn against the order heard. From the page's
+    own records: each order is given to the program no earlier than it
+    sounds, and the answer before it came before it sounded, so the first
+    frame that started after the change drew it, however slow the frames.
+    From the samples: until the first sound is heard the song stands at its
+    start, so the frames drawn while the output opens show order 0 only."""
     problems = []
-    first_heard, first_drawn = {}, {}
-    for _, frames, order, heard in samples:
-        first_heard.setdefault(heard, frames)
-        first_drawn.setdefault(order, frames)
-        if heard == -1 and order > 0:
-            problems.append(f"order {order} drawn at frame {frames} before the music was heard")
-        elif heard != -1 and order > heard:
-            problems.append(f"order {order} drawn at frame {frames} while {heard} was heard")
-    for order in range(LAST_ORDER):
-        if order not in first_heard:
+    heard, given = {}, {}
+    for change in status.get("heardChanges") or []:
+        heard.setdefault(change["order"], change["at"])
+    for change in status.get("sceneChanges") or []:
+        given.setdefault(change["order"], change)
+    for order in range(1, LAST_ORDER + 1):
+        if order not in heard:
             problems.append(f"order {order} never heard")
-        elif order not in first_drawn:
-            problems.append(f"order {order} heard at frame {first_heard[order]} but never drawn")
-        elif first_drawn[order] > first_heard[order] + 1:
-            problems.append(f"order {order} heard at frame {first_heard[order]}, "
-                            f"drawn first at frame {first_drawn[order]}")
-    heard = [h for _, _, _, h in samples]
-    if any(b < a for a, b in zip(heard, heard[1:])):
+        elif order not in given:
+            problems.append(f"order {order} heard at {heard[order]:.0f} ms but never drawn")
+        else:
+            sounded, change = heard[order], given[order]
+            before = change.get("previousAnswerAt")
+            if change["at"] < sounded - SOUND_TO_SCENE_SLACK_MS:
+                problems.append(f"order {order} given at {change['at']:.0f} ms, before it sounded at {sounded:.0f} ms")
+            elif before is not None and before > sounded + SOUND_TO_SCENE_SLACK_MS:
+                problems.append(f"order {order} sounded at {sounded:.0f} ms, "
+                                f"but a frame at {before:.0f} ms was still given order {order - 1}")
+    for _, frames, order, sounding in samples:
+        if sounding == -1 and order > 0:
+            problems.append(f"order {order} drawn at frame {frames} before the music was heard")
+    sounding = [h for _, _, _, h in samples]
+    if any(b < a for a, b in zip(sounding, sounding[1:])):
         problems.append("the order heard went back")
     return problems
 
@@ -204,8 +217,8 @@ def run_short_module(cases, site_dir, short_module, work):
             cases.check("the heard order advances through every order to 15",
                         heard[-1] == LAST_ORDER and all(o in heard for o in range(LAST_ORDER)),
                         f"heard {heard}")
-            problems = follows_heard_order(samples)
-            cases.check("the scene drawn follows the order heard within a frame", not problems,
+            problems = follows_heard_order(ended, samples)
+            cases.check("each scene is drawn from the first frame after its order sounds", not problems,
                         "; ".join(problems[:5]) or f"{len(samples)} frames sampled, {ended['frames']} drawn")
             last_heard_at = next(s[1] for s in samples if s[3] == LAST_ORDER)
             cases.check("order 15 ends the demo by the next frame", ended["frames"] <= last_heard_at + 1,

@@ -92,13 +92,18 @@ EM_JS(double, rozeva_web_audio_performance_ms, (double contextSeconds), {
 });
 
 // The order the program was given, which is the scene it draws: kept with
-// the performance time of each change.
+// the performance time of each change and of the answer before it, so the
+// page can tell a late scene from a late frame.
 EM_JS(void, rozeva_report_order_answered, (int order), {
   if (typeof window === "undefined" || !window.rozevaStatus) return;
   const status = window.rozevaStatus;
+  const now = performance.now();
   if (!status.sceneChanges) status.sceneChanges = [];
-  if (status.order !== order) status.sceneChanges.push({order : order, at : performance.now()});
+  if (status.order !== order) {
+    status.sceneChanges.push({order : order, at : now, previousAnswerAt : status.answeredAt});
+  }
   status.order = order;
+  status.answeredAt = now;
 });
 
 // When each order change of the music sounds, in performance time, taken

@@ -68,12 +68,10 @@ EM_ASYNC_JS(int, RequestCanvasFullscreen, (), {
   }
 });
 
-EM_ASYNC_JS(void, ExitPageFullscreen, (), {
-  if (!document.fullscreenElement) return;
-  try {
-    await document.exitFullscreen();
-  } catch (alreadyOut) {
-  }
+// Not awaited: the display mode is also restored from an exit handler,
+// where an asynchronous call cannot unwind (emscripten 3.1.69 aborts there).
+EM_JS(void, ExitPageFullscreen, (), {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
 });
 
 EM_JS(int, ScreenWidth, (), { return screen.width; });

@@ -103,6 +103,9 @@ class LitOutput {
   RROutput outputId_ = None;
 };
 
+// Every Xwayland announces an extension of this name; before version 24 its
+// outputs were also named XWAYLAND0, XWAYLAND1...
+constexpr char kXwaylandExtension[] = "XWAYLAND";
 constexpr char kXwaylandOutputPrefix[] = "XWAYLAND";
 
 }  // namespace
@@ -130,6 +133,8 @@ bool SetScreenMode(Display* display, ScreenMode mode) {
 }
 
 bool IsXwayland(Display* display) {
+  int opcode = 0, eventBase = 0, errorBase = 0;
+  if (XQueryExtension(display, kXwaylandExtension, &opcode, &eventBase, &errorBase)) return true;
   LitOutput output(display);
   return output.found() &&
          std::strncmp(output.name(), kXwaylandOutputPrefix, sizeof kXwaylandOutputPrefix - 1) == 0;

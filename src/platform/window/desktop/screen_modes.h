@@ -24,8 +24,8 @@ bool ScreenOffersMode(Display* display, ScreenMode mode);
 // none or the server refuses.
 bool SetScreenMode(Display* display, ScreenMode mode);
 
-// True on Xwayland (a Wayland desktop's X server), whose outputs are named
-// XWAYLAND0, XWAYLAND1... There a mode change is only emulated, for the
+// True on Xwayland (a Wayland desktop's X server), known by its XWAYLAND
+// extension (older ones also by their outputs' names). There a mode change is only emulated, for the
 // connection that made it: the output keeps its size for every other
 // client, and the emulation ends with that connection.
 bool IsXwayland(Display* display);
