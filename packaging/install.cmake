@@ -12,6 +12,9 @@ set(ROZEVA_INSTALL_GAMESDIR games CACHE STRING "Folder under the prefix for the 
 # docs/screenshots sets the web folder here and the metainfo lists two.
 set(ROZEVA_SCREENSHOT_BASE_URL ""
     CACHE STRING "Web folder holding docs/screenshots; empty: the metainfo names no screenshot")
+# The project's home page for software centres; empty (there is none): the
+# metainfo names none and the package tells lintian why AppStream 1.0 warns.
+set(ROZEVA_HOMEPAGE_URL "" CACHE STRING "The project's home page; empty: the metainfo names none")
 # The package's Maintainer and the signature of its changelog. Empty: Debian's
 # DEBFULLNAME and DEBEMAIL, else the checkout's git identity.
 set(ROZEVA_PACKAGE_MAINTAINER ""
@@ -46,6 +49,19 @@ if(ROZEVA_SCREENSHOT_BASE_URL)
     "      <image>${ROZEVA_SCREENSHOT_BASE_URL}/setup-dialog.png</image>\n"
     "    </screenshot>\n"
     "  </screenshots>\n")
+endif()
+set(ROZEVA_HOMEPAGE "")
+if(ROZEVA_HOMEPAGE_URL)
+  set(ROZEVA_HOMEPAGE "  <url type=\"homepage\">${ROZEVA_HOMEPAGE_URL}</url>\n")
+else()
+  # Only AppStream 1.0 (Debian 13) warns of it; the lintian of a release
+  # with an older one does not know the tag and refuses its override.
+  execute_process(COMMAND appstreamcli --version OUTPUT_VARIABLE appstream_version ERROR_QUIET)
+  string(REGEX MATCH "[0-9]+\\.[0-9.]+" appstream_version "${appstream_version}")
+  if(appstream_version VERSION_GREATER_EQUAL 1.0)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME rozeva)
+  endif()
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/rozeva.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/${ROZEVA_APP_ID}.metainfo.xml @ONLY)
