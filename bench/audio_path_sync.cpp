@@ -40,9 +40,10 @@ constexpr int kRate = 44100;
 constexpr std::int64_t kNsPerSecond = 1000000000;
 constexpr std::int64_t kPollNs = 250000;
 constexpr int kDefaultChanges = 6;
-// parec's blocks: small enough to time the recording closely, large enough
-// not to lower the sink's latency below what the player's stream asks for.
-constexpr int kRecordLatencyMs = 10;
+// parec's latency: above what the player's stream asks for, so that the
+// recording changes neither the sink's latency nor PipeWire's quantum (the
+// blocks' times are still exact enough: only the earliest counts).
+constexpr int kRecordLatencyMs = 50;
 constexpr int kReadFrames = 64;
 // The stretch of the render matched around each change.
 constexpr int kBeforeChange = 2048;

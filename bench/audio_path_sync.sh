@@ -8,7 +8,8 @@
 # Needs: apt-get install pulseaudio pulseaudio-utils pipewire pipewire-bin
 #        pipewire-pulse wireplumber libasound2-plugins dbus
 # Usage: bench/audio_path_sync.sh BUILD_DIR [MODULE] [CHANGES]
-#        (SERVERS="pulseaudio pipewire" and DRIVERS="pulseaudio pipewire alsa" choose)
+#        (SERVERS="pulseaudio pipewire" and DRIVERS="pulseaudio pipewire alsa" choose;
+#        PIPEWIRE_SETTINGS="clock.force-rate 44100" changes PipeWire's graph)
 set -u
 build=$(cd "${1:?usage: audio_path_sync.sh BUILD_DIR [MODULE] [CHANGES]}" && pwd)
 module=$(realpath "${2:-$(dirname "$0")/../assets/ru-rudad.it}")
@@ -60,7 +61,13 @@ start_server() {
       pids+=($!) ;;
   esac
   wait_for_pulse || return 1
-  [ "$1" = pipewire ] && pactl load-module module-null-sink sink_name=bench >/dev/null
+  if [ "$1" = pipewire ]; then
+    pactl load-module module-null-sink sink_name=bench >/dev/null
+    # e.g. PIPEWIRE_SETTINGS="clock.force-rate 44100" or "clock.force-quantum 2048"
+    # ("clock.force-rate 44100;clock.force-quantum 2048" for both)
+    IFS=';' read -ra settings <<<"${PIPEWIRE_SETTINGS:-}"
+    for setting in "${settings[@]}"; do pw-metadata -n settings 0 $setting >/dev/null; done
+  fi
   pactl set-default-sink bench
   sleep 0.5
   echo "server: $(pactl info | sed -n 's/^Server Name: //p'), sink rate $(pactl list sinks short | awk '$2=="bench"{print $5}')"

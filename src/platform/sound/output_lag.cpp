@@ -8,19 +8,19 @@ namespace {
 // Buffers behind the callback on a plain double-buffered output: the one
 // just taken and the one playing.
 constexpr std::int64_t kQueuedBuffers = 2;
-// ALSA into a sound server (the pulse or pipewire plugin): beyond ALSA's own
-// buffer the server holds one and a half periods on average (one on
-// PulseAudio, two on PipeWire's PulseAudio server), in half periods.
-constexpr std::int64_t kServerHalfPeriods = 3;
+// ALSA into a sound server (the pulse plugin, to PulseAudio or to
+// PipeWire's PulseAudio server): one period more than ALSA's own buffer.
+constexpr std::int64_t kServerPeriods = 1;
 // SDL's ALSA backend asks for at least double buffering.
 constexpr int kAlsaLeastPeriods = 2;
-// PipeWire's defaults (both Debian releases): the graph's rate and the
-// quantum's limits, in graph frames.
+// PipeWire's defaults (both Debian releases): the quantum's limits, in
+// graph frames.
 constexpr int kPipeWireMinQuantum = 32;
 constexpr int kPipeWireMaxQuantum = 2048;
-// What PipeWire's resampler keeps back when the stream's rate differs from
-// the graph's (44.1 kHz into 48 kHz), in microseconds.
-constexpr std::int64_t kPipeWireResampleBacklogUs = 6700;
+// When the graph runs at another rate than the stream (44.1 kHz into
+// 48 kHz), PipeWire's converter holds what is left of the last buffer (half
+// a buffer on average) and its resampling filter's delay, in microseconds.
+constexpr std::int64_t kPipeWireResamplerDelayUs = 3600;
 constexpr std::int64_t kUsPerSecond = 1000000;
 
 int PowerOfTwoAtMost(int value) {
@@ -42,14 +42,14 @@ std::int64_t OutputLagFrames(const AudioPath& path) {
   const std::int64_t buffer = std::max(0, path.bufferFrames);
   if (path.driver == "alsa") {
     const std::int64_t periods = std::max(kAlsaLeastPeriods, path.alsaPeriods);
-    if (!path.alsaFeedsServer) return periods * buffer;
-    return periods * buffer + kServerHalfPeriods * buffer / 2;
+    return (path.alsaFeedsServer ? periods + kServerPeriods : periods) * buffer;
   }
   std::int64_t lag = kQueuedBuffers * buffer;
   if (path.driver == "pipewire" && path.rateHz > 0 && path.graphRateHz > 0) {
+    // A quantum longer than the buffer keeps the rest of it queued too.
     const std::int64_t quantum = PipeWireQuantumFrames(path.bufferFrames, path.rateHz, path.graphRateHz);
-    lag += (quantum * path.rateHz + path.graphRateHz / 2) / path.graphRateHz;
-    if (path.graphRateHz != path.rateHz) lag += kPipeWireResampleBacklogUs * path.rateHz / kUsPerSecond;
+    lag += std::max<std::int64_t>(0, (quantum * path.rateHz + path.graphRateHz / 2) / path.graphRateHz - buffer);
+    if (path.graphRateHz != path.rateHz) lag += buffer / 2 + kPipeWireResamplerDelayUs * path.rateHz / kUsPerSecond;
   }
   return lag;
 }

@@ -5,10 +5,11 @@
 // server's null sink (bench/audio_path_sync.sh):
 // - "pulseaudio": the buffer just taken plus the one playing (on PulseAudio
 //   and on PipeWire's PulseAudio server alike);
-// - "pipewire": the same two buffers, one quantum of PipeWire's graph, and
-//   the resampler's backlog when the graph runs at another rate;
-// - "alsa": every period of the buffer SDL negotiated, plus the sound
-//   server's share when ALSA's device is a plugin feeding one;
+// - "pipewire": the same two buffers, the rest of a graph quantum longer
+//   than a buffer, and the converter's backlog when the graph runs at
+//   another rate than the stream;
+// - "alsa": every period of the buffer SDL negotiated, plus one when ALSA's
+//   device is a plugin feeding a sound server;
 // - anything else (and SDL's dummy driver): two buffers.
 
 #include <cstdint>

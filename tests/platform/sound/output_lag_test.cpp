@@ -33,19 +33,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Two buffers: 46.4 ms at 44.1 kHz, whatever the server.
         LagRow{"PulseAudio", {"pulseaudio", 44100, 1024, 0, false, 48000}, 2048},
         LagRow{"PulseAudioSmallBuffer", {"pulseaudio", 48000, 512, 0, false, 48000}, 1024},
-        // Two buffers + a 1024-frame quantum at 48 kHz (941 frames at
-        // 44.1 kHz) + the resampler's 6.7 ms (295 frames).
-        LagRow{"PipeWireResampled", {"pipewire", 44100, 1024, 0, false, 48000}, 2048 + 941 + 295},
-        // At the graph's own rate nothing is resampled.
-        LagRow{"PipeWireSameRate", {"pipewire", 48000, 1024, 0, false, 48000}, 2048 + 1024},
-        // 512 frames at 44.1 kHz ask for 557 at 48 kHz: a 512 quantum.
-        LagRow{"PipeWireSmallBuffer", {"pipewire", 44100, 512, 0, false, 48000}, 1024 + 470 + 295},
-        // The pulse plugin's three periods and the server's one and a half.
-        LagRow{"AlsaIntoServer", {"alsa", 44100, 1024, 3, true, 0}, 3 * 1024 + 1536},
-        LagRow{"AlsaIntoServerFourPeriods", {"alsa", 44100, 940, 4, true, 0}, 4 * 940 + 1410},
+        // Two buffers + the converter's backlog, half a buffer and 3.6 ms
+        // (158 frames): 61.6 ms, as measured into a 48 kHz graph.
+        LagRow{"PipeWireResampled", {"pipewire", 44100, 1024, 0, false, 48000}, 2048 + 512 + 158},
+        // At the graph's own rate nothing is resampled: two buffers.
+        LagRow{"PipeWireSameRate", {"pipewire", 48000, 1024, 0, false, 48000}, 2048},
+        LagRow{"PipeWireSmallBuffer", {"pipewire", 44100, 512, 0, false, 48000}, 1024 + 256 + 158},
+        // A buffer below the graph's smallest quantum (32): the rest of the
+        // quantum waits too.
+        LagRow{"PipeWireTinyBuffer", {"pipewire", 48000, 16, 0, false, 48000}, 32 + 16},
+        // The pulse plugin's three periods and the server's one.
+        LagRow{"AlsaIntoServer", {"alsa", 44100, 1024, 3, true, 0}, 4 * 1024},
+        LagRow{"AlsaIntoServerFourPeriods", {"alsa", 44100, 940, 4, true, 0}, 5 * 940},
         LagRow{"AlsaHardware", {"alsa", 48000, 1024, 2, false, 0}, 2048},
         // A device that could not be asked: SDL's least, double buffering.
         LagRow{"AlsaBusy", {"alsa", 44100, 1024, 0, false, 0}, 2048},
+        LagRow{"AlsaBusyIntoServer", {"alsa", 44100, 1024, 0, true, 0}, 3 * 1024},
         LagRow{"OtherDriver", {"jack", 48000, 256, 0, false, 0}, 512}),
     [](const testing::TestParamInfo<LagRow>& info) { return info.param.name; });
 
