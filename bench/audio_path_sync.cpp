@@ -11,6 +11,8 @@
 // (how much later the sink's clock plays it) is printed beside the result,
 // with the error counted at that clock.
 //
+// Only changes with no underrun next to them count (see main).
+//
 // Usage: audio_path_sync MODULE [CHANGES]   (first CHANGES order changes, default 6)
 
 #include <libopenmpt/libopenmpt.hpp>
@@ -49,6 +51,7 @@ constexpr int kReadFrames = 64;
 constexpr int kBeforeChange = 2048;
 constexpr int kAfterChange = 6144;
 constexpr int kCoarseStep = 4;
+constexpr double kGoodMatch = 0.9;
 // Room for the output's underruns on a busy machine.
 constexpr std::int64_t kSlackNs = 10 * kNsPerSecond;
 
@@ -249,30 +252,46 @@ int main(int argc, char** argv) {
 
   const std::vector<float>& rec = recorder.samples;
   const auto recorded = static_cast<std::int64_t>(rec.size());
-  double score = 0;
-  std::vector<double> errors;
+  struct Row {
+    double errorMs, score;
+    std::int64_t offset;
+  };
+  std::vector<Row> rows;
   std::printf("driver %s, assumed lag %.1f ms\n", driver.c_str(), lagMs);
   std::printf("  %5s %12s %12s %10s %6s %10s\n", "order", "heard (s)", "answered", "error ms", "match", "offset");
   for (std::size_t j = 0; j < render.changes.size() && j < answeredNs.size(); ++j) {
     // Anywhere in the recording, coarsely, then to the sample.
     const std::int64_t frame = render.changes[j];
+    double score = 0;
     std::int64_t offset = MatchOffset(render, rec, frame, -frame, recorded - frame, kCoarseStep, &score);
     offset = MatchOffset(render, rec, frame, offset - kCoarseStep, offset + kCoarseStep, 1, &score);
     const double heardNs = recorder.PlayedNs(render.changes[j] + offset);
     const double errorMs = (static_cast<double>(answeredNs[j]) - heardNs) / 1e6;
-    errors.push_back(errorMs);
+    rows.push_back({errorMs, score, offset});
     std::printf("  %5zu %12.4f %12.4f %+10.1f %6.3f %10lld\n", j + 1, heardNs / 1e9, answeredNs[j] / 1e9, errorMs, score,
                 static_cast<long long>(offset));
   }
-  std::vector<double> sorted = errors;
-  std::sort(sorted.begin(), sorted.end());
-  double mean = 0;
-  for (double e : errors) mean += e / static_cast<double>(errors.size());
+  // An underrun puts a gap into the recording (the offset of the changes
+  // after it grows) and leaves the output's queue changed for a while: only
+  // changes that match well with no gap next to them count.
+  std::vector<double> steady;
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    const bool samePrevious = j > 0 && rows[j - 1].offset == rows[j].offset;
+    const bool sameNext = j + 1 < rows.size() && rows[j + 1].offset == rows[j].offset;
+    if (rows[j].score >= kGoodMatch && (samePrevious || sameNext)) steady.push_back(rows[j].errorMs);
+  }
   double sinkMs = 0;
   for (double us : sinkUs) sinkMs += us / 1000.0 / static_cast<double>(sinkUs.size());
-  std::printf("RESULT driver=%s assumed_lag_ms=%.1f mean_error_ms=%+.1f median_error_ms=%+.1f range_ms=%+.1f..%+.1f "
-              "changes=%zu sink_latency_ms=%.1f error_at_sink_clock_ms=%+.1f\n",
-              driver.c_str(), lagMs, mean, sorted[sorted.size() / 2], sorted.front(), sorted.back(), errors.size(),
-              sinkMs, mean - sinkMs);
+  if (steady.empty()) {
+    std::printf("RESULT driver=%s assumed_lag_ms=%.1f no change without an underrun next to it (of %zu)\n",
+                driver.c_str(), lagMs, rows.size());
+    return 1;
+  }
+  std::sort(steady.begin(), steady.end());
+  const double median = steady[steady.size() / 2];
+  std::printf("RESULT driver=%s assumed_lag_ms=%.1f median_error_ms=%+.1f range_ms=%+.1f..%+.1f "
+              "changes=%zu/%zu sink_latency_ms=%.1f error_at_sink_clock_ms=%+.1f\n",
+              driver.c_str(), lagMs, median, steady.front(), steady.back(), steady.size(), rows.size(), sinkMs,
+              median - sinkMs);
   return 0;
 }
