@@ -2,20 +2,21 @@
 # The order the player answers against the order heard, per audio path: a
 # sound server of the benchmark's own (PulseAudio, or PipeWire with its
 # PulseAudio server and WirePlumber) with a null sink as the default output,
-# SDL's pulseaudio, pipewire and alsa drivers in turn (alsa reaches the
-# server through the pulse plugin). Prints one RESULT line per path.
+# SDL's own choice ("default") and its pulseaudio, pipewire and alsa drivers
+# in turn (alsa reaches the server through the pulse plugin). Prints one
+# RESULT line per path.
 #
 # Needs: apt-get install pulseaudio pulseaudio-utils pipewire pipewire-bin
 #        pipewire-pulse wireplumber libasound2-plugins dbus
 # Usage: bench/audio_path_sync.sh BUILD_DIR [MODULE] [CHANGES]
-#        (SERVERS="pulseaudio pipewire" and DRIVERS="pulseaudio pipewire alsa" choose;
+#        (SERVERS="pulseaudio pipewire" and DRIVERS="default pulseaudio pipewire alsa" choose;
 #        PIPEWIRE_SETTINGS="clock.force-rate 44100" changes PipeWire's graph)
 set -u
 build=$(cd "${1:?usage: audio_path_sync.sh BUILD_DIR [MODULE] [CHANGES]}" && pwd)
 module=$(realpath "${2:-$(dirname "$0")/../assets/ru-rudad.it}")
 changes=${3:-6}
 servers=${SERVERS:-pulseaudio pipewire}
-drivers=${DRIVERS:-pulseaudio pipewire alsa}
+drivers=${DRIVERS:-default pulseaudio pipewire alsa}
 
 run_dir=$(mktemp -d /tmp/audio-path-sync.XXXXXX)
 pids=()
@@ -77,7 +78,9 @@ for server in $servers; do
   start_server "$server" || { stop_server; continue; }
   for driver in $drivers; do
     echo "== server $server, SDL driver $driver"
-    SDL_AUDIODRIVER=$driver timeout 300 "$build/audio_path_sync" "$module" "$changes" | sed "s/^RESULT /RESULT server=$server /"
+    # "default": SDL's own choice, as a desktop session gets it.
+    if [ "$driver" = default ]; then unset SDL_AUDIODRIVER; else export SDL_AUDIODRIVER=$driver; fi
+    timeout 300 "$build/audio_path_sync" "$module" "$changes" | sed "s/^RESULT /RESULT server=$server /"
   done
   stop_server
 done
