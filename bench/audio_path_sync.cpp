@@ -52,6 +52,11 @@ constexpr int kBeforeChange = 2048;
 constexpr int kAfterChange = 6144;
 constexpr int kCoarseStep = 4;
 constexpr double kGoodMatch = 0.9;
+// How far from the answer a change is looked for in the recording.
+constexpr std::int64_t kSearchFrames = kRate;
+// A server's clock may drift from the module's rate by a little (PipeWire's
+// null sink: 0.07 %); an underrun's gap is a buffer or more.
+constexpr std::int64_t kDriftFrames = kRate / 100;
 // Room for the output's underruns on a busy machine.
 constexpr std::int64_t kSlackNs = 10 * kNsPerSecond;
 
@@ -128,6 +133,19 @@ class Recorder {
     for (const auto& [ns, count] : reads_)
       if (count >= k && count < k + kRate)
         best = std::min(best, static_cast<double>(ns) - static_cast<double>(count - k) * 1e9 / kRate);
+    return best;
+  }
+
+  // The recorded sample played at steady time `ns`, roughly (to a block).
+  std::int64_t SampleAt(std::int64_t ns) const {
+    std::int64_t best = 0, bestDistance = INT64_MAX;
+    for (const auto& [readNs, count] : reads_) {
+      const std::int64_t distance = std::llabs(readNs - ns);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = count - (readNs - ns) * kRate / kNsPerSecond;
+      }
+    }
     return best;
   }
 
@@ -260,10 +278,13 @@ int main(int argc, char** argv) {
   std::printf("driver %s, assumed lag %.1f ms\n", driver.c_str(), lagMs);
   std::printf("  %5s %12s %12s %10s %6s %10s\n", "order", "heard (s)", "answered", "error ms", "match", "offset");
   for (std::size_t j = 0; j < render.changes.size() && j < answeredNs.size(); ++j) {
-    // Anywhere in the recording, coarsely, then to the sample.
+    // Near where the player said it was heard (the song repeats itself, so
+    // not anywhere), coarsely, then to the sample.
     const std::int64_t frame = render.changes[j];
+    const std::int64_t near = recorder.SampleAt(answeredNs[j]) - frame;
     double score = 0;
-    std::int64_t offset = MatchOffset(render, rec, frame, -frame, recorded - frame, kCoarseStep, &score);
+    std::int64_t offset = MatchOffset(render, rec, frame, std::max(-frame, near - kSearchFrames),
+                                      std::min(recorded - frame, near + kSearchFrames), kCoarseStep, &score);
     offset = MatchOffset(render, rec, frame, offset - kCoarseStep, offset + kCoarseStep, 1, &score);
     const double heardNs = recorder.PlayedNs(render.changes[j] + offset);
     const double errorMs = (static_cast<double>(answeredNs[j]) - heardNs) / 1e6;
@@ -276,8 +297,8 @@ int main(int argc, char** argv) {
   // changes that match well with no gap next to them count.
   std::vector<double> steady;
   for (std::size_t j = 0; j < rows.size(); ++j) {
-    const bool samePrevious = j > 0 && rows[j - 1].offset == rows[j].offset;
-    const bool sameNext = j + 1 < rows.size() && rows[j + 1].offset == rows[j].offset;
+    const bool samePrevious = j > 0 && std::llabs(rows[j - 1].offset - rows[j].offset) <= kDriftFrames;
+    const bool sameNext = j + 1 < rows.size() && std::llabs(rows[j + 1].offset - rows[j].offset) <= kDriftFrames;
     if (rows[j].score >= kGoodMatch && (samePrevious || sameNext)) steady.push_back(rows[j].errorMs);
   }
   double sinkMs = 0;
