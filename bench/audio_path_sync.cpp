@@ -11,7 +11,7 @@
 // (how much later the sink's clock plays it) is printed beside the result,
 // with the error counted at that clock.
 //
-// Only changes with no underrun next to them count (see main).
+// Only changes with no underrun in the half second before them count.
 //
 // Usage: audio_path_sync MODULE [CHANGES]   (first CHANGES order changes, default 6)
 
@@ -54,6 +54,8 @@ constexpr int kCoarseStep = 4;
 constexpr double kGoodMatch = 0.9;
 // How far from the answer a change is looked for in the recording.
 constexpr std::int64_t kSearchFrames = kRate;
+// Music compared before each change, to see that no gap came between.
+constexpr std::int64_t kSettleFrames = kRate / 2;
 // A server's clock may drift from the module's rate by a little (PipeWire's
 // null sink: 0.07 %); an underrun's gap is a buffer or more.
 constexpr std::int64_t kDriftFrames = kRate / 100;
@@ -271,12 +273,13 @@ int main(int argc, char** argv) {
   const std::vector<float>& rec = recorder.samples;
   const auto recorded = static_cast<std::int64_t>(rec.size());
   struct Row {
-    double errorMs, score;
-    std::int64_t offset;
+    double errorMs;
+    bool steady;
   };
   std::vector<Row> rows;
   std::printf("driver %s, assumed lag %.1f ms\n", driver.c_str(), lagMs);
-  std::printf("  %5s %12s %12s %10s %6s %10s\n", "order", "heard (s)", "answered", "error ms", "match", "offset");
+  std::printf("  %5s %12s %12s %10s %6s %10s %s\n", "order", "heard (s)", "answered", "error ms", "match", "offset",
+              "steady");
   for (std::size_t j = 0; j < render.changes.size() && j < answeredNs.size(); ++j) {
     // Near where the player said it was heard (the song repeats itself, so
     // not anywhere), coarsely, then to the sample.
@@ -286,25 +289,34 @@ int main(int argc, char** argv) {
     std::int64_t offset = MatchOffset(render, rec, frame, std::max(-frame, near - kSearchFrames),
                                       std::min(recorded - frame, near + kSearchFrames), kCoarseStep, &score);
     offset = MatchOffset(render, rec, frame, offset - kCoarseStep, offset + kCoarseStep, 1, &score);
+    // The same music a while before the change: another offset there means
+    // an underrun's gap in between.
+    const std::int64_t before = frame - kSettleFrames;
+    double scoreBefore = 0;
+    std::int64_t offsetBefore = offset;
+    if (before > kBeforeChange) {
+      offsetBefore =
+          MatchOffset(render, rec, before, offset - kSearchFrames / 4, offset + kSearchFrames / 4, kCoarseStep, &scoreBefore);
+      offsetBefore = MatchOffset(render, rec, before, offsetBefore - kCoarseStep, offsetBefore + kCoarseStep, 1, &scoreBefore);
+    }
+    const bool steadyHere = score >= kGoodMatch && scoreBefore >= kGoodMatch &&
+                            std::llabs(offsetBefore - offset) <= kDriftFrames;
     const double heardNs = recorder.PlayedNs(render.changes[j] + offset);
     const double errorMs = (static_cast<double>(answeredNs[j]) - heardNs) / 1e6;
-    rows.push_back({errorMs, score, offset});
-    std::printf("  %5zu %12.4f %12.4f %+10.1f %6.3f %10lld\n", j + 1, heardNs / 1e9, answeredNs[j] / 1e9, errorMs, score,
-                static_cast<long long>(offset));
+    rows.push_back({errorMs, steadyHere});
+    std::printf("  %5zu %12.4f %12.4f %+10.1f %6.3f %10lld %s\n", j + 1, heardNs / 1e9, answeredNs[j] / 1e9, errorMs,
+                score, static_cast<long long>(offset), steadyHere ? "yes" : "no");
   }
-  // An underrun puts a gap into the recording (the offset of the changes
-  // after it grows) and leaves the output's queue changed for a while: only
-  // changes that match well with no gap next to them count.
+  // An underrun puts a gap into the recording and leaves the output's queue
+  // changed for a while: only changes that match well with no gap in the
+  // half second before them count.
   std::vector<double> steady;
-  for (std::size_t j = 0; j < rows.size(); ++j) {
-    const bool samePrevious = j > 0 && std::llabs(rows[j - 1].offset - rows[j].offset) <= kDriftFrames;
-    const bool sameNext = j + 1 < rows.size() && std::llabs(rows[j + 1].offset - rows[j].offset) <= kDriftFrames;
-    if (rows[j].score >= kGoodMatch && (samePrevious || sameNext)) steady.push_back(rows[j].errorMs);
-  }
+  for (const Row& row : rows)
+    if (row.steady) steady.push_back(row.errorMs);
   double sinkMs = 0;
   for (double us : sinkUs) sinkMs += us / 1000.0 / static_cast<double>(sinkUs.size());
   if (steady.empty()) {
-    std::printf("RESULT driver=%s assumed_lag_ms=%.1f no change without an underrun next to it (of %zu)\n",
+    std::printf("RESULT driver=%s assumed_lag_ms=%.1f no change without an underrun just before it (of %zu)\n",
                 driver.c_str(), lagMs, rows.size());
     return 1;
   }
