@@ -14,6 +14,8 @@
 #   fifo_module         | a named pipe in place of the module           | the demo's window, silent; Escape, code 0
 #   fifo_module_capture | the same for rozeva-capture                   | exit code 2 and its one line about the module
 #   quiet_start         | a normal start, SDL_AUDIODRIVER unset         | nothing at all on standard error, code 0
+#   bad_audio_offset    | ROZEVA_AUDIO_OFFSET_MS=soon                   | the demo plays; one line on standard error
+#                       |                                               | naming the variable and its range, code 0
 set -uo pipefail
 
 source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
@@ -137,6 +139,18 @@ quiet_start() {
   [ ! -s "$scratch/quiet.err" ] || { echo "standard error:"; cat "$scratch/quiet.err"; exit 1; } >&2
 }
 
+bad_audio_offset() {
+  set -e
+  ROZEVA_AUDIO_OFFSET_MS=soon "$ROZEVA_BINARY_DIR/rozeva" 2> "$scratch/offset.err" & pid=$!
+  trap "kill -9 $pid 2>/dev/null || true" EXIT
+  press "$(wait_named Setup 10)" Return
+  press "$(wait_demo 10)" Escape
+  expect_exit "$pid" 10 0
+  cat "$scratch/offset.err" >&2
+  [ "$(cat "$scratch/offset.err")" = \
+    'rozeva: ROZEVA_AUDIO_OFFSET_MS="soon" ignored: give whole milliseconds from -500 to 2000' ]
+}
+
 export SDL_AUDIODRIVER=dummy
 on_server double_enter -screen 0 640x480x16
 on_server no_glx -screen 0 640x480x16 -extension GLX
@@ -146,6 +160,7 @@ on_server eight_bit_screen -screen 0 1024x768x8
 on_server fifo_module -screen 0 640x480x16
 on_server fifo_module_capture -screen 0 640x480x16
 on_server quiet_start -screen 0 640x480x16
+on_server bad_audio_offset -screen 0 640x480x16
 
 [ "$failures" -eq 0 ] && echo "all rows passed"
 exit "$failures"

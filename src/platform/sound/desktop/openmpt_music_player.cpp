@@ -1,7 +1,10 @@
 #include "platform/sound/desktop/openmpt_music_player.h"
 
 #include "platform/bitmap/read_only_file.h"
+#include "platform/sound/audio_offset.h"
+#include "platform/sound/desktop/alsa_buffer_probe.h"
 #include "platform/sound/desktop/alsa_messages.h"
+#include "platform/sound/output_lag.h"
 #include "platform/sound/module_file_check.h"
 
 #include <libopenmpt/libopenmpt.hpp>
@@ -27,6 +30,9 @@ constexpr int kDeviceBufferFrames = 1024;
 constexpr int kOrderSliceFrames = 64;
 constexpr std::size_t kMaxChangesPerBuffer = 16;
 constexpr std::size_t kMaxModuleBytes = 64 << 20;
+// PipeWire's graph rate unless configured otherwise (both Debian releases).
+constexpr int kPipeWireGraphRateHz = 48000;
+constexpr std::int64_t kMsPerSecond = 1000;
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -59,6 +65,7 @@ bool OpenMptMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned
     return true;
   }
   if ((flags & kTimerOutput) != 0) return OpenTimerOutput(mixRate);
+  offsetMs_ = AudioOffsetMsFromEnvironment();
   // Off the caller's thread, which has a first frame to show; the timer
   // output at the latest, so there will be an output.
   opener_ = std::thread([this, mixRate] { OpenOutput(mixRate); });
@@ -97,6 +104,17 @@ std::int64_t OpenMptMusicPlayer::outputReadyNs() {
   return readyNs_;
 }
 
+std::string OpenMptMusicPlayer::driver() {
+  WaitForOutput();
+  return driver_;
+}
+
+std::int64_t OpenMptMusicPlayer::lagFrames() {
+  WaitForOutput();
+  std::lock_guard<std::mutex> lock(mixMutex_);
+  return lagFrames_;
+}
+
 bool OpenMptMusicPlayer::OpenSdlOutput(int mixRate) {
   SDL_AudioSpec want{};
   want.freq = mixRate;
@@ -123,11 +141,25 @@ bool OpenMptMusicPlayer::OpenSdlOutput(int mixRate) {
     sdlAudioStarted_ = false;
     return false;
   }
-  // A real device still holds the previous period while the new one queues
-  // behind it (SDL's ALSA and PulseAudio outputs keep two periods).
-  SetOutput(Output::Device, have.freq, have.samples, 2 * static_cast<std::int64_t>(have.samples));
+  SetOutput(Output::Device, have.freq, have.samples, DeviceLagFrames(have));
   SDL_PauseAudioDevice(device_, 0);
   return true;
+}
+
+std::int64_t OpenMptMusicPlayer::DeviceLagFrames(const SDL_AudioSpec& have) {
+  AudioPath path;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  path.driver = driver != nullptr ? driver : "";
+  path.rateHz = have.freq;
+  path.bufferFrames = have.samples;
+  path.graphRateHz = kPipeWireGraphRateHz;
+  if (path.driver == "alsa") {
+    const AlsaBufferShape shape = ProbeAlsaBuffer(have.freq, have.channels, have.samples);
+    path.alsaPeriods = shape.periods;
+    path.alsaFeedsServer = shape.feedsServer;
+  }
+  driver_ = path.driver;
+  return OutputLagFrames(path) + offsetMs_ * have.freq / kMsPerSecond;
 }
 
 void OpenMptMusicPlayer::SetOutput(Output output, int mixRate, int bufferFrames, std::int64_t lagFrames) {
@@ -297,6 +329,7 @@ void OpenMptMusicPlayer::Close() {
     playing_ = nullptr;
   }
   modules_.clear();
+  driver_.clear();
   output_ = Output::None;
 }
 

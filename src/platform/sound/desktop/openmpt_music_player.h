@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -63,11 +64,17 @@ class OpenMptMusicPlayer : public MusicPlayer {
   int bufferFrames();
   // When the output became ready, in nanoseconds of std::chrono::steady_clock.
   std::int64_t outputReadyNs();
+  // The SDL audio driver that opened the device ("" for the other outputs),
+  // and the lag the answered order assumes, in frames (the offset setting
+  // included).
+  std::string driver();
+  std::int64_t lagFrames();
 
  private:
   void OpenOutput(int mixRate);
   void WaitForOutput();
   bool OpenSdlOutput(int mixRate);
+  std::int64_t DeviceLagFrames(const SDL_AudioSpec& have);
   void SetOutput(Output output, int mixRate, int bufferFrames, std::int64_t lagFrames);
   bool OpenTimerOutput(int mixRate);
   void StartTimerThread();
@@ -80,6 +87,9 @@ class OpenMptMusicPlayer : public MusicPlayer {
   int bufferFrames_ = 0;
   std::int64_t lagFrames_ = 0;
   std::int64_t readyNs_ = 0;
+  std::string driver_;
+  // ROZEVA_AUDIO_OFFSET_MS, read when the output starts opening.
+  std::int64_t offsetMs_ = 0;
   std::thread opener_;
   SDL_AudioDeviceID device_ = 0;
   bool sdlAudioStarted_ = false;  // through SDL_InitSubSystem
