@@ -173,6 +173,22 @@ window_destroyed_in_fullscreen() {
   ! grep -m 3 -E 'Bad(Drawable|Window)' "$demo_errors" >&2
 }
 
+# The same a number of times, fullscreen and windowed, at varied moments
+# of a frame: a window request after the loss went on with answers X never
+# gave (a size, a map state), corrupting the heap in about one run in three
+# or, under a window manager, waiting for ever.
+window_destroyed_repeatedly() {
+  set -e
+  for run in 1 2 3 4 5 6; do
+    start_fullscreen
+    [ $((run % 2)) -eq 0 ] && { press "$id" f; expect_screen 1280x1024; }
+    sleep "0.$((run * 15 % 10))"
+    xdotool windowclose "$id"
+    expect_exit "$pid" 5 0 || { echo "run $run" >&2; false; }
+    expect_screen 1280x1024
+  done
+}
+
 window_destroyed_in_a_window() {  # under the window manager, which framed it
   set -e; demo_errors=$(mktemp); trap 'rm -f "$demo_errors"' EXIT
   start_fullscreen
@@ -294,6 +310,9 @@ row "leaving fullscreen under a WM: 640x480 outer size"   frame_after_leaving_fu
 row "windowed under a WM: 640x480 outer, dialog corner"   windowed_start_and_dialog_corner wm
 row "window destroyed in fullscreen: exit 0, restored"    window_destroyed_in_fullscreen  bare
 row "window destroyed, windowed under a WM: exit 0"       window_destroyed_in_a_window    wm
+row "window destroyed in fullscreen under a WM: exit 0"   window_destroyed_in_fullscreen  wm
+row "window destroyed 6 times, bare: exit 0 each time"    window_destroyed_repeatedly     bare
+row "window destroyed 6 times under a WM: exit 0 each"    window_destroyed_repeatedly     wm
 
 [ "$failures" -eq 0 ] && echo "all rows passed"
 exit "$failures"

@@ -48,7 +48,7 @@ bool SameFrame(const Borders& a, const Borders& b) {
 constexpr int kFrameAttempts = 2;
 
 void ApplyGeometry(Window* window) {
-  if (window->sdl == nullptr || window->wmFullscreen) return;
+  if (!ReachableWindow(window) || window->wmFullscreen) return;
   Borders frame = FrameOf(window);
   int clientWidth = 0, clientHeight = 0;
   for (int attempt = 1;; ++attempt) {
@@ -73,6 +73,10 @@ const std::vector<Window*>& AllWindows() { return Windows(); }
 bool IsLiveWindow(const Window* window) {
   const auto& windows = Windows();
   return window != nullptr && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+bool ReachableWindow(const Window* window) {
+  return IsLiveWindow(window) && window->sdl != nullptr && !window->lost;
 }
 
 Window* FindWindowBySdlId(std::uint32_t id) {
@@ -165,7 +169,7 @@ void SetWindowStyle(Window* window, WindowStyle style) {
   if (!IsLiveWindow(window)) return;
   const bool changed = window->style != style;
   window->style = style;
-  if (window->sdl == nullptr || window->wmFullscreen) return;
+  if (!ReachableWindow(window) || window->wmFullscreen) return;
   SDL_SetWindowBordered(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   if (changed) AwaitFrame(window);
@@ -183,7 +187,7 @@ void SetWindowPos(Window* window, int x, int y, int width, int height) {
 void SetWindowText(Window* window, const char* text) {
   if (!IsLiveWindow(window)) return;
   window->title = text != nullptr ? text : "";
-  if (window->sdl != nullptr) SDL_SetWindowTitle(window->sdl, window->title.c_str());
+  if (ReachableWindow(window)) SDL_SetWindowTitle(window->sdl, window->title.c_str());
 }
 
 const char* GetWindowText(Window* window) {
@@ -214,7 +218,7 @@ WindowStyle GetWindowStyle(Window* window) {
 }
 
 void SetForegroundWindow(Window* window) {
-  if (!IsLiveWindow(window) || window->sdl == nullptr) return;
+  if (!ReachableWindow(window)) return;
   SDL_RaiseWindow(window->sdl);
 }
 
