@@ -163,6 +163,14 @@ sigkill_in_fullscreen() {  # nothing of the program runs: the watcher restores
   expect_exit "$pid" 5 137; expect_screen 1280x1024
 }
 
+# Another client kills the demo's X connection (xdotool windowkill, as
+# xkill does): the demo ends on the X I/O error, and the watcher restores.
+connection_killed_in_fullscreen() {
+  set -e; start_fullscreen
+  xdotool windowkill "$id"
+  expect_exit "$pid" 5 1; expect_screen 1280x1024
+}
+
 # Another client destroys the window (xdotool windowclose): the demo ends
 # as its close box would end it, at once, without a stream of X errors.
 window_destroyed_in_fullscreen() {
@@ -309,6 +317,7 @@ row "two copies, second ends first: 640x480 until first"  two_copies_second_ends
 row "leaving fullscreen under a WM: 640x480 outer size"   frame_after_leaving_fullscreen  wm
 row "windowed under a WM: 640x480 outer, dialog corner"   windowed_start_and_dialog_corner wm
 row "window destroyed in fullscreen: exit 0, restored"    window_destroyed_in_fullscreen  bare
+row "X connection killed in fullscreen: 1, restored"      connection_killed_in_fullscreen bare
 row "window destroyed, windowed under a WM: exit 0"       window_destroyed_in_a_window    wm
 row "window destroyed in fullscreen under a WM: exit 0"   window_destroyed_in_fullscreen  wm
 row "window destroyed 6 times, bare: exit 0 each time"    window_destroyed_repeatedly     bare
