@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window/desktop/frame_extents.h"
+#include "platform/window/desktop/session_bus.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/shutdown_signals.h"
@@ -98,6 +99,7 @@ bool EnsureVideo() {
   // without input devices it crashes. Nor is the console (KMS/DRM) or a
   // driver that shows nothing a display. A driver the user chose stands.
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  KeepToTheDesktopsSessionBus();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   WatchForWindowLoss();
   return true;
