@@ -15,6 +15,8 @@ PACKAGES=(
   openmpt123 sox
   # tests: Wayland desktops with their X server (weston, GNOME's mutter), keyboard layouts
   weston xwayland mutter dbus x11-xkb-utils
+  # tests: the session bus's autolaunch (dbus-launch), as desktops have it
+  dbus-x11
   # tests of the browser build: headless Chromium driven by Selenium
   chromium chromium-driver python3-selenium
   # the capture's video path (optional for users, tested here)

@@ -159,26 +159,50 @@ TEST_F(CaptureProgram, TheSameFrameTwiceGivesTheSameBytes) {
 
 // With no X or Wayland display at all (a server, a container, a build
 // machine) the capture draws offscreen, the very same pictures.
+// A display name whose X server is not there: no socket for it.
+std::string DisplayWithoutServer() {
+  int number = 75;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  return ":" + std::to_string(number);
+}
+
+// Drawn headless (no X server: none named, one named that is not there, or
+// a Wayland display alone), the pictures and the sound are the same bytes
+// as drawn on the X server the tests run on.
 TEST_F(CaptureProgram, WithoutAnyDisplayThePicturesAreTheSameBytes) {
-  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+  };
+  const std::vector<Case> cases = {
+      {"no display", {"DISPLAY", "WAYLAND_DISPLAY"}},
+      {"DISPLAY naming no server", {"DISPLAY=" + DisplayWithoutServer(), "WAYLAND_DISPLAY"}},
+      {"a Wayland display alone", {"DISPLAY", "WAYLAND_DISPLAY=wayland-rozeva-absent"}},
+  };
   const std::string oneFrame = "--frame 12:7000:420 --size 320x180 --out ";
   const std::string frames = "--from 7.9 --to 8.2 --fps 10 --size 320x180 --png --out ";
   const Outcome withX = Capture(oneFrame + (dir_ / "x.png").string());
-  const Outcome withoutX = Capture(oneFrame + (dir_ / "nox.png").string(), noDisplay);
   ASSERT_EQ(withX.exitCode, 0) << withX.err;
-  ASSERT_EQ(withoutX.exitCode, 0) << withoutX.err;
-  EXPECT_EQ(withoutX.err, "");
   const std::string picture = Slurp(dir_ / "x.png");
   EXPECT_GT(DrawnShare(ReadPng(dir_ / "x.png")), 0.01);
-  EXPECT_TRUE(picture == Slurp(dir_ / "nox.png"));
-
   ASSERT_EQ(Capture(frames + (dir_ / "x").string()).exitCode, 0);
-  const Outcome capture = Capture(frames + (dir_ / "nox").string(), noDisplay);
-  ASSERT_EQ(capture.exitCode, 0) << capture.err;
-  for (const char* name : {"frame-000079.png", "frame-000080.png", "frame-000081.png", "music.wav"}) {
-    const std::string bytes = Slurp(dir_ / "x" / name);
-    EXPECT_FALSE(bytes.empty()) << name;
-    EXPECT_TRUE(bytes == Slurp(dir_ / "nox" / name)) << name;
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const fs::path headless = dir_ / ("headless-" + std::to_string(i));
+    const Outcome withoutX = Capture(oneFrame + headless.string() + ".png", c.environment);
+    ASSERT_EQ(withoutX.exitCode, 0) << withoutX.err;
+    EXPECT_EQ(withoutX.err, "");
+    EXPECT_TRUE(picture == Slurp(headless.string() + ".png"));
+
+    const Outcome capture = Capture(frames + headless.string(), c.environment);
+    ASSERT_EQ(capture.exitCode, 0) << capture.err;
+    for (const char* name : {"frame-000079.png", "frame-000080.png", "frame-000081.png", "music.wav"}) {
+      const std::string bytes = Slurp(dir_ / "x" / name);
+      EXPECT_FALSE(bytes.empty()) << name;
+      EXPECT_TRUE(bytes == Slurp(headless / name)) << name;
+    }
   }
 }
 

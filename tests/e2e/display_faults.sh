@@ -163,6 +163,14 @@ sigkill_in_fullscreen() {  # nothing of the program runs: the watcher restores
   expect_exit "$pid" 5 137; expect_screen 1280x1024
 }
 
+# Another client kills the demo's X connection (xdotool windowkill, as
+# xkill does): the demo ends on the X I/O error, and the watcher restores.
+connection_killed_in_fullscreen() {
+  set -e; start_fullscreen
+  xdotool windowkill "$id"
+  expect_exit "$pid" 5 1; expect_screen 1280x1024
+}
+
 # Another client destroys the window (xdotool windowclose): the demo ends
 # as its close box would end it, at once, without a stream of X errors.
 window_destroyed_in_fullscreen() {
@@ -171,6 +179,22 @@ window_destroyed_in_fullscreen() {
   xdotool windowclose "$id"
   expect_exit "$pid" 5 0; expect_screen 1280x1024
   ! grep -m 3 -E 'Bad(Drawable|Window)' "$demo_errors" >&2
+}
+
+# The same a number of times, fullscreen and windowed, at varied moments
+# of a frame: a window request after the loss went on with answers X never
+# gave (a size, a map state), corrupting the heap in about one run in three
+# or, under a window manager, waiting for ever.
+window_destroyed_repeatedly() {
+  set -e
+  for run in 1 2 3 4 5 6; do
+    start_fullscreen
+    [ $((run % 2)) -eq 0 ] && { press "$id" f; expect_screen 1280x1024; }
+    sleep "0.$((run * 15 % 10))"
+    xdotool windowclose "$id"
+    expect_exit "$pid" 5 0 || { echo "run $run" >&2; false; }
+    expect_screen 1280x1024
+  done
 }
 
 window_destroyed_in_a_window() {  # under the window manager, which framed it
@@ -293,7 +317,11 @@ row "two copies, second ends first: 640x480 until first"  two_copies_second_ends
 row "leaving fullscreen under a WM: 640x480 outer size"   frame_after_leaving_fullscreen  wm
 row "windowed under a WM: 640x480 outer, dialog corner"   windowed_start_and_dialog_corner wm
 row "window destroyed in fullscreen: exit 0, restored"    window_destroyed_in_fullscreen  bare
+row "X connection killed in fullscreen: 1, restored"      connection_killed_in_fullscreen bare
 row "window destroyed, windowed under a WM: exit 0"       window_destroyed_in_a_window    wm
+row "window destroyed in fullscreen under a WM: exit 0"   window_destroyed_in_fullscreen  wm
+row "window destroyed 6 times, bare: exit 0 each time"    window_destroyed_repeatedly     bare
+row "window destroyed 6 times under a WM: exit 0 each"    window_destroyed_repeatedly     wm
 
 [ "$failures" -eq 0 ] && echo "all rows passed"
 exit "$failures"

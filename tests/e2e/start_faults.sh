@@ -16,6 +16,9 @@
 #   quiet_start         | a normal start, SDL_AUDIODRIVER unset         | nothing at all on standard error, code 0
 #   bad_audio_offset    | ROZEVA_AUDIO_OFFSET_MS=soon                   | the demo plays; one line on standard error
 #                       |                                               | naming the variable and its range, code 0
+#   home_untouched      | HOME an empty folder, then a missing one; no  | nothing written under HOME, no HOME made
+#                       | session bus named (libdbus would autolaunch)  |
+#   session_bus_used    | a session bus running and named               | the demo is one of its clients
 set -uo pipefail
 
 source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
@@ -151,6 +154,52 @@ bad_audio_offset() {
     'rozeva: ROZEVA_AUDIO_OFFSET_MS="soon" ignored: give whole milliseconds from -500 to 2000' ]
 }
 
+# Runs the demo from Setup to Escape with HOME as given, and with no
+# session bus named: neither DBUS_SESSION_BUS_ADDRESS nor a user bus in
+# XDG_RUNTIME_DIR (libdbus would autolaunch one, writing under HOME).
+run_without_bus() {  # home
+  env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR HOME="$1" "$ROZEVA_BINARY_DIR/rozeva" & pid=$!
+  trap "kill -9 $pid 2>/dev/null || true" EXIT
+  press "$(wait_named Setup 10)" Return
+  press "$(wait_demo 10)" Escape
+  expect_exit "$pid" 10 0
+}
+
+home_untouched() {
+  set -e
+  mkdir "$scratch/empty-home"
+  run_without_bus "$scratch/empty-home"
+  [ -z "$(ls -A "$scratch/empty-home")" ] || { echo "written under HOME:"; find "$scratch/empty-home"; exit 1; } >&2
+  run_without_bus "$scratch/no-home"
+  [ ! -e "$scratch/no-home" ] || { echo "HOME made:"; find "$scratch/no-home"; exit 1; } >&2
+}
+
+# The process ids of the clients of the session bus.
+bus_client_pids() {
+  local name
+  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+                  org.freedesktop.DBus.ListNames | grep -o '":[0-9.]*"' | tr -d '"'); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2> /dev/null | awk '/uint32/ { print $2 }'
+  done
+}
+
+# A session bus that is running is still the one SDL talks to.
+session_bus_used() {
+  set -e
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$scratch/bus")
+  export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | head -1)
+  trap "kill $(echo "$bus" | tail -1) 2>/dev/null || true" EXIT
+  "$ROZEVA_BINARY_DIR/rozeva" & pid=$!
+  press "$(wait_named Setup 10)" Return
+  id=$(wait_demo 10)
+  bus_client_pids | grep -qx "$pid" || { echo "the demo is not on the session bus" >&2; kill -9 "$pid"; exit 1; }
+  press "$id" Escape
+  expect_exit "$pid" 10 0
+  kill "$(echo "$bus" | tail -1)"
+}
+
 export SDL_AUDIODRIVER=dummy
 on_server double_enter -screen 0 640x480x16
 on_server no_glx -screen 0 640x480x16 -extension GLX
@@ -161,6 +210,8 @@ on_server fifo_module -screen 0 640x480x16
 on_server fifo_module_capture -screen 0 640x480x16
 on_server quiet_start -screen 0 640x480x16
 on_server bad_audio_offset -screen 0 640x480x16
+on_server home_untouched -screen 0 640x480x16
+on_server session_bus_used -screen 0 640x480x16
 
 [ "$failures" -eq 0 ] && echo "all rows passed"
 exit "$failures"

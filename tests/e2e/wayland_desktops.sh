@@ -15,6 +15,8 @@
 #   wayland_only             | only WAYLAND_DISPLAY (a weston without  | the same line, code 1; no crash
 #                            | input devices)                          |
 #   display_without_server   | DISPLAY naming no server                | one line naming that display, code 1
+#   wayland_only_built_under | wayland_only with the program in a      | the same: the private /tmp leaves the
+#   _tmp                     | folder under /tmp                       | folder in its place
 set -uo pipefail
 
 source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
@@ -106,12 +108,20 @@ no_x_display() {
 # A compositor with no outputs to show and no input devices, and no X.
 wayland_only() {
   set -e
-  mount -t tmpfs -o mode=1777 private-tmp /tmp
+  private_tmp
   XDG_RUNTIME_DIR=$(mktemp -d) && export XDG_RUNTIME_DIR
   weston --backend=headless-backend.so --socket=wayland-1 --idle-time=0 > /dev/null 2>&1 &
   wait_for "test -S $XDG_RUNTIME_DIR/wayland-1" 30
   expect_one_line "rozeva: needs an X display: run it in an X or Xwayland session" \
     env -u DISPLAY WAYLAND_DISPLAY=wayland-1 "$ROZEVA_BINARY_DIR/rozeva"
+}
+
+# The same with the program in a build folder under /tmp (a checkout
+# there), which the private /tmp must leave in its place.
+wayland_only_built_under_tmp() {
+  set -e
+  ROZEVA_BINARY_DIR=$built_under_tmp
+  wayland_only
 }
 
 display_without_server() {
@@ -135,6 +145,10 @@ done
 without_x no_x_display
 without_x wayland_only
 without_x display_without_server
+built_under_tmp=$(mktemp -d /tmp/rozeva-build.XXXXXX) && export built_under_tmp
+cp "$ROZEVA_BINARY_DIR/rozeva" "$built_under_tmp/"
+without_x wayland_only_built_under_tmp
+rm -rf "$built_under_tmp"
 
 [ "$failures" -eq 0 ] && echo "all rows passed"
 exit "$failures"

@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// Without an X or Wayland display, the windows made from here on draw
-// through SDL's offscreen driver (EGL on Mesa, no server at all); with one,
-// nothing changes. Call before the first window. True when a display or
+// Without an X display that opens (none named, one naming no server, or
+// only a Wayland display), the windows made from here on draw through
+// SDL's offscreen driver (EGL on Mesa, no server at all); with one, they
+// are X windows as always. Call before the first window. True when a display or
 // the offscreen driver is there to draw with.
 bool DrawWithoutDisplayIfNone();
 

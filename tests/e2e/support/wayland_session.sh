@@ -4,7 +4,7 @@
 #
 # Each scenario runs in new mount, network and process namespaces: a /tmp
 # of its own (X sockets and lock files, XDG_RUNTIME_DIR made there with
-# mode 0700), X display numbers of its own, and every process it started
+# mode 0700; private_tmp), X display numbers of its own, and every process it started
 # ends with it. As root that needs nothing more; other users get a user
 # namespace in which they are root.
 
@@ -15,6 +15,24 @@ in_private_namespaces() {
   local private=(unshare --mount --net --pid --fork --mount-proc --propagation private)
   [ "$(id -u)" -eq 0 ] || private+=(--map-root-user)
   "${private[@]}" "$@"
+}
+
+# A tmpfs of its own over /tmp. The source and build folders, which a
+# checkout under /tmp has there, are bound back in their places from the
+# /tmp underneath, reached through a descriptor opened before (and not
+# canonicalized by mount, which would name the new /tmp again).
+private_tmp() {
+  local under folder folders=()
+  for folder in "$ROZEVA_SOURCE_DIR" "$ROZEVA_BINARY_DIR"; do
+    folder=$(realpath "$folder")
+    [[ $folder == /tmp/* ]] && folders+=("${folder#/tmp/}")
+  done
+  exec {under}< /tmp
+  mount -t tmpfs -o mode=1777 private-tmp /tmp || return 1
+  for folder in "${folders[@]}"; do
+    mkdir -p "/tmp/$folder" && mount --bind --no-canonicalize "/proc/self/fd/$under/$folder" "/tmp/$folder" || return 1
+  done
+  exec {under}<&-
 }
 
 # Runs the function named $2 on the compositor $1 (weston or mutter). Inside,
@@ -43,7 +61,7 @@ wait_for() {
 # answering; sets DISPLAY, OUTER_DISPLAY (and XAUTHORITY for mutter).
 start_desktop() {
   local compositor=$1 log number
-  mount -t tmpfs -o mode=1777 private-tmp /tmp || return 1
+  private_tmp || return 1
   mkdir -m 1777 /tmp/.X11-unix
   XDG_RUNTIME_DIR=$(mktemp -d) && export XDG_RUNTIME_DIR
   log=$XDG_RUNTIME_DIR/compositor.log

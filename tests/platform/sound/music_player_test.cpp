@@ -22,6 +22,7 @@
 #include "../../../tools/it_module_writer.h"
 #include "platform/sound/music_player.h"
 #include "platform/sound/desktop/openmpt_music_player.h"
+#include "platform/sound/desktop/silent_output_pace.h"
 #include "support/bitmap_bytes.h"
 
 namespace {
@@ -312,6 +313,58 @@ TEST_F(MusicPlayerTest, OnABusyMachineTheSilentOutputKeepsTheSongOnTheClock) {
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(heard, kOrders - 1);
+}
+
+// The process stopped (Ctrl+Z, SIGSTOP, a suspended laptop) and continued:
+// as with a sound card, the song goes on where it stopped instead of
+// skipping the time it was stopped. The player runs in a child process of
+// its own, which this one stops; the child reports when it heard order 2.
+TEST_F(MusicPlayerTest, TheSilentOutputPausesWhileTheProcessIsStopped) {
+  constexpr double kStopSeconds = 1.5;
+  constexpr double kBeforeStopSeconds = 0.2;
+  constexpr int kOrderAfterStop = 2;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    OpenMptMusicPlayer silent;
+    double heardAt = -1.0;
+    if (silent.Init(kMixRate, 8, OpenMptMusicPlayer::kTimerOutput)) {
+      ModuleHandle module = silent.LoadSong(FixturePath().c_str());
+      const auto start = std::chrono::steady_clock::now();
+      if (silent.PlaySong(module)) {
+        const char started = 's';
+        if (write(report[1], &started, 1) != 1) _exit(1);
+        while (silent.GetOrder(module) < kOrderAfterStop &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        heardAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+    }
+    const ssize_t written = write(report[1], &heardAt, sizeof heardAt);
+    silent.Close();
+    _exit(written == sizeof heardAt ? 0 : 1);
+  }
+  close(report[1]);
+  char started = 0;
+  ASSERT_EQ(read(report[0], &started, 1), 1);
+  std::this_thread::sleep_for(std::chrono::duration<double>(kBeforeStopSeconds));
+  kill(child, SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::duration<double>(kStopSeconds));
+  kill(child, SIGCONT);
+  double heardAt = -1.0;
+  const ssize_t got = read(report[0], &heardAt, sizeof heardAt);
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof heardAt));
+  ASSERT_GT(heardAt, 0.0);
+  // Order 2 starts 0.96 s into the song, heard that much after the stop
+  // ended; at most a short stall's worth of the stop is caught up.
+  EXPECT_GE(heardAt, kOrderAfterStop * kFixtureOrderSeconds + kStopSeconds -
+                         platform::SilentOutputPace::kLongestCaughtUpStallNs / 1e9 - 0.05);
 }
 
 TEST_F(MusicPlayerTest, PulledMixingPlacesOrderChangesToTheFrame) {

@@ -4,6 +4,7 @@
 #include "platform/sound/audio_offset.h"
 #include "platform/sound/desktop/alsa_buffer_probe.h"
 #include "platform/sound/desktop/alsa_messages.h"
+#include "platform/sound/desktop/silent_output_pace.h"
 #include "platform/sound/output_lag.h"
 #include "platform/sound/module_file_check.h"
 
@@ -185,12 +186,12 @@ void OpenMptMusicPlayer::StartTimerThread() {
   timerRunning_ = true;
   timer_ = std::thread([this] {
     std::vector<float> buffer(static_cast<size_t>(kChannels * bufferFrames_));
-    const auto period = std::chrono::nanoseconds(static_cast<std::int64_t>(bufferFrames_) * 1000000000 / mixRate_);
-    auto due = std::chrono::steady_clock::now();
+    const std::int64_t periodNs = static_cast<std::int64_t>(bufferFrames_) * 1000000000 / mixRate_;
+    SilentOutputPace pace(periodNs, NowNs());
     while (timerRunning_.load()) {
       MixForOutput(buffer.data(), bufferFrames_, NowNs());
-      due += period;
-      std::this_thread::sleep_until(due);
+      const std::int64_t dueNs = pace.NextDueNs(NowNs());
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(dueNs)));
     }
   });
 }

@@ -146,7 +146,7 @@ bool MakeCurrent(Window* window, GlContext* context) {
     if (current != nullptr) SDL_GL_MakeCurrent(current, nullptr);
     return true;
   }
-  if (!IsLiveWindow(window) || window->sdl == nullptr) return false;
+  if (!ReachableWindow(window)) return false;
   return SDL_GL_MakeCurrent(window->sdl, context->sdl) == 0;
 }
 
@@ -178,7 +178,7 @@ void DeleteContextsOf(const Window* window) {
 }
 
 void SwapBuffers(Window* window) {
-  if (!IsLiveWindow(window) || window->sdl == nullptr || !window->formatFixed) return;
+  if (!ReachableWindow(window) || !window->formatFixed) return;
   if (SDL_GL_GetCurrentWindow() != window->sdl) return;
   SDL_GL_SwapWindow(window->sdl);
   ++window->presented;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/window/gl_context.h"
+#include "platform/window/desktop/window_internal.h"
 
 namespace platform {
 namespace {
@@ -20,9 +21,11 @@ bool HasDisplay() {
 }  // namespace
 
 bool DrawWithoutDisplayIfNone() {
-  // Only the environment is asked: opening and closing an X connection just
-  // before SDL starts its video makes SDL's start fail now and then.
-  if (HasDisplay()) return true;
+  // Opening and closing an X connection just before SDL starts its video
+  // makes SDL's start fail now and then, so the display is tried by
+  // starting the video the windows use, which then stays up. A DISPLAY
+  // naming no server, or a Wayland display alone, is no display to draw on.
+  if (HasDisplay() && EnsureVideo()) return true;
   // Set as the user would set it, so that it counts as a driver chosen on
   // purpose, not as a fallback to a driver that shows nothing.
   SDL_setenv("SDL_VIDEODRIVER", kOffscreenDriver, 1);

@@ -121,7 +121,13 @@ void RealServices::RestoreDisplayMode() {
   }
   if (!changeInEffect) return;
   changeInEffect = false;
-  if (Display* display = ModeDisplay()) RestoreRecordedMode(display, ownChange);
+  // Over a connection another client killed (the program then ends on the
+  // X I/O error) nothing can be read or restored: the watcher keeps the
+  // record and restores once the program is gone.
+  Display* display = ModeDisplay();
+  ScreenMode current;
+  if (display == nullptr || !ReadScreenMode(display, &current)) return;
+  RestoreRecordedMode(display, ownChange);
   GuardModeRecord(ModeRecord{});
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window/desktop/frame_extents.h"
+#include "platform/window/desktop/session_bus.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/shutdown_signals.h"
@@ -48,7 +49,7 @@ bool SameFrame(const Borders& a, const Borders& b) {
 constexpr int kFrameAttempts = 2;
 
 void ApplyGeometry(Window* window) {
-  if (window->sdl == nullptr || window->wmFullscreen) return;
+  if (!ReachableWindow(window) || window->wmFullscreen) return;
   Borders frame = FrameOf(window);
   int clientWidth = 0, clientHeight = 0;
   for (int attempt = 1;; ++attempt) {
@@ -75,6 +76,10 @@ bool IsLiveWindow(const Window* window) {
   return window != nullptr && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
+bool ReachableWindow(const Window* window) {
+  return IsLiveWindow(window) && window->sdl != nullptr && !window->lost;
+}
+
 Window* FindWindowBySdlId(std::uint32_t id) {
   for (Window* window : Windows())
     if (window->sdl != nullptr && SDL_GetWindowID(window->sdl) == id) return window;
@@ -94,6 +99,7 @@ bool EnsureVideo() {
   // without input devices it crashes. Nor is the console (KMS/DRM) or a
   // driver that shows nothing a display. A driver the user chose stands.
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  KeepToTheDesktopsSessionBus();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   WatchForWindowLoss();
   return true;
@@ -165,7 +171,7 @@ void SetWindowStyle(Window* window, WindowStyle style) {
   if (!IsLiveWindow(window)) return;
   const bool changed = window->style != style;
   window->style = style;
-  if (window->sdl == nullptr || window->wmFullscreen) return;
+  if (!ReachableWindow(window) || window->wmFullscreen) return;
   SDL_SetWindowBordered(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(window->sdl, style == WindowStyle::Overlapped ? SDL_TRUE : SDL_FALSE);
   if (changed) AwaitFrame(window);
@@ -183,7 +189,7 @@ void SetWindowPos(Window* window, int x, int y, int width, int height) {
 void SetWindowText(Window* window, const char* text) {
   if (!IsLiveWindow(window)) return;
   window->title = text != nullptr ? text : "";
-  if (window->sdl != nullptr) SDL_SetWindowTitle(window->sdl, window->title.c_str());
+  if (ReachableWindow(window)) SDL_SetWindowTitle(window->sdl, window->title.c_str());
 }
 
 const char* GetWindowText(Window* window) {
@@ -214,7 +220,7 @@ WindowStyle GetWindowStyle(Window* window) {
 }
 
 void SetForegroundWindow(Window* window) {
-  if (!IsLiveWindow(window) || window->sdl == nullptr) return;
+  if (!ReachableWindow(window)) return;
   SDL_RaiseWindow(window->sdl);
 }
 

@@ -45,6 +45,12 @@ class Window {
 // Every live window, oldest first.
 const std::vector<Window*>& AllWindows();
 bool IsLiveWindow(const Window* window);
+// Live, with an X window that is still there as far as is known. A lost
+// one (window_loss.h) takes no request but its destruction: SDL's requests
+// about it wait for answers that never come (a map state polled for ever)
+// or go on with the unfilled ones (a size, a position), and Mesa sizes its
+// buffers from a failed geometry request.
+bool ReachableWindow(const Window* window);
 Window* FindWindowBySdlId(std::uint32_t id);
 
 // Starts SDL's video subsystem once; false when there is no display.

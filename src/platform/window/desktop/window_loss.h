@@ -3,7 +3,8 @@
 // session tool cleaning up). SDL keeps its window object and reports
 // nothing, and every later request on the X window (a frame, the caption,
 // the cursor) fails with BadDrawable or BadWindow. Such a window is closed
-// as its close box would close it, and the errors its requests raise are
+// as its close box would close it, takes no more requests but its
+// destruction (ReachableWindow), and the errors raised before that are
 // dropped: the first of them, or the X server's DestroyNotify, whichever
 // comes first, tells that it is gone. Platform layer only.
 

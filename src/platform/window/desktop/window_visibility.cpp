@@ -5,7 +5,7 @@
 namespace platform {
 
 void HideWindow(Window* window) {
-  if (IsLiveWindow(window) && window->sdl != nullptr) SDL_HideWindow(window->sdl);
+  if (ReachableWindow(window)) SDL_HideWindow(window->sdl);
 }
 
 }  // namespace platform

@@ -18,7 +18,7 @@ bool EnterWmFullscreen(Window* window, int width, int height) {
 void LeaveWmFullscreen(Window* window) {
   if (!window->wmFullscreen) return;
   window->wmFullscreen = false;
-  SDL_SetWindowFullscreen(window->sdl, 0);
+  if (ReachableWindow(window)) SDL_SetWindowFullscreen(window->sdl, 0);
 }
 
 }  // namespace platform
