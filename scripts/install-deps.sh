@@ -15,6 +15,8 @@ PACKAGES=(
   openmpt123 sox
   # tests: Wayland desktops with their X server (weston, GNOME's mutter), keyboard layouts
   weston xwayland mutter dbus x11-xkb-utils
+  # tests: plain X desktops (window managers, a panel), two monitors (Xorg dummy), a turned one (Xephyr)
+  xfwm4 icewm tint2 twm wmctrl xserver-xorg-core xserver-xorg-video-dummy xserver-xephyr
   # tests of the browser build: headless Chromium driven by Selenium
   chromium chromium-driver python3-selenium
   # the capture's video path (optional for users, tested here)
