@@ -97,6 +97,8 @@ bool EnterWmFullscreen(Window* window, int width, int height) {
   if (SDL_SetWindowDisplayMode(window->sdl, &mode) != 0) return false;
   if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0) return false;
   window->wmFullscreen = true;
+  // Until the window manager shows it, a state without it is no end.
+  if (Display* display = XDisplayOf(window)) AwaitState(display, XWindowOf(window), true);
   return true;
 }
 
