@@ -17,6 +17,8 @@ PACKAGES=(
   weston xwayland mutter dbus x11-xkb-utils
   # tests: the session bus's autolaunch (dbus-launch), as desktops have it
   dbus-x11
+  # tests: plain X desktops (window managers, a panel), two monitors (Xorg dummy), a turned one (Xephyr)
+  xfwm4 icewm tint2 twm wmctrl xserver-xorg-core xserver-xorg-video-dummy xserver-xephyr
   # tests of the browser build: headless Chromium driven by Selenium
   chromium chromium-driver python3-selenium
   # the capture's video path (optional for users, tested here)

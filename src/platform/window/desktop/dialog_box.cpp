@@ -19,6 +19,7 @@
 #include "platform/window/display_available.h"
 #include "platform/window/desktop/fixed_window_decoration.h"
 #include "platform/window/desktop/fltk_display.h"
+#include "platform/window/desktop/screen_modes.h"
 
 namespace platform {
 
@@ -225,16 +226,27 @@ bool IsDialogButtonChecked(Dialog* dialog, int id) {
   return it != dialog->buttons.end() && it->second->value() != 0;
 }
 
-void MoveDialog(Dialog* dialog, int x, int y) { dialog->window->position(x, y); }
+void MoveDialog(Dialog* dialog, int x, int y) {
+  OutputArea primary;
+  if (!ReadPrimaryArea(&primary)) primary = OutputArea{};
+  dialog->window->position(primary.x + x, primary.y + y);
+}
 
 void GetDialogPos(Dialog* dialog, int* x, int* y) {
-  *x = dialog->window->x();
-  *y = dialog->window->y();
+  OutputArea primary;
+  if (!ReadPrimaryArea(&primary)) primary = OutputArea{};
+  *x = dialog->window->x() - primary.x;
+  *y = dialog->window->y() - primary.y;
 }
 
 void GetFullScreenClientSize(int* width, int* height) {
   int x = 0, y = 0;
-  OpenFltkDisplay();
+  OutputArea primary;
+  if (ReadPrimaryArea(&primary)) {
+    // The work area (panels left out) of the monitor at the primary's middle.
+    Fl::screen_work_area(x, y, *width, *height, primary.x + primary.width / 2, primary.y + primary.height / 2);
+    return;
+  }
   Fl::screen_work_area(x, y, *width, *height, 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/window/desktop/x_property.h"
+
 namespace platform {
 namespace {
 
@@ -13,27 +15,8 @@ constexpr long kRecordValues = 6;
 
 Atom RecordAtom(Display* display) { return XInternAtom(display, kRecordProperty, False); }
 
-// A window's 32-bit CARDINAL property; false when the window or the
-// property is not there (a window that is gone raises no error report).
 bool ReadCardinals(Display* display, ::Window window, Atom property, long count, std::vector<long>* values) {
-  XSync(display, False);
-  auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  Atom type = None;
-  int format = 0;
-  unsigned long got = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  const bool ok = XGetWindowProperty(display, window, property, 0, count, False, XA_CARDINAL, &type, &format,
-                                     &got, &remaining, &data) == Success &&
-                  type == XA_CARDINAL && format == 32 && data != nullptr;
-  if (ok) {
-    // Xlib hands 32-bit items over as longs.
-    const auto* items = reinterpret_cast<const long*>(data);
-    values->assign(items, items + got);
-  }
-  if (data != nullptr) XFree(data);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return ok;
+  return ReadLongProperty(display, window, property, XA_CARDINAL, count, values);
 }
 
 bool ReadRecord(Display* display, ModeRecord* record) {

@@ -5,6 +5,7 @@
 #include <X11/Xft/Xft.h>
 
 #include "platform/window/desktop/fltk_options.h"
+#include "platform/window/desktop/screen_modes.h"
 
 namespace platform {
 
@@ -20,6 +21,11 @@ void OpenFltkDisplay() {
   FcPattern* defaults = FcPatternCreate();
   FcPatternAddBool(defaults, XFT_RENDER, FcFalse);
   XftDefaultSet(fl_display, defaults);
+}
+
+bool ReadPrimaryArea(OutputArea* area) {
+  OpenFltkDisplay();
+  return fl_display != nullptr && ReadOutputArea(fl_display, area);
 }
 
 }  // namespace platform

@@ -11,4 +11,11 @@ namespace platform {
 // font is used.
 void OpenFltkDisplay();
 
+// The primary output's place and size on FLTK's connection, as the screen
+// shows it now (FLTK keeps the size it saw when it opened the display);
+// false without XRandR. The program's screen coordinates start at its
+// corner, as on a desktop of one monitor; dialogs and boxes open on it.
+struct OutputArea;
+bool ReadPrimaryArea(OutputArea* area);
+
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/window/desktop/fixed_window_decoration.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/desktop/fltk_display.h"
+#include "platform/window/desktop/screen_modes.h"
 
 namespace platform {
 namespace {
@@ -63,21 +64,18 @@ Fl_Button* AddButton(bool isDefault, int x, int y, const char* label, MessageAns
   return button;
 }
 
-// FLTK keeps the screen size it saw when it opened the display; after a
-// change of the display mode the screen has another size, asked of X here.
-void LiveScreenArea(int* x, int* y, int* width, int* height) {
-  Fl::screen_work_area(*x, *y, *width, *height, 0);
-  ::Window root = None;
-  int rootX = 0, rootY = 0;
-  unsigned rootWidth = 0, rootHeight = 0, border = 0, depth = 0;
-  if (!XGetGeometry(fl_display, RootWindow(fl_display, fl_screen), &root, &rootX, &rootY, &rootWidth,
-                    &rootHeight, &border, &depth))
+// The primary output, where the program's windows are; FLTK's first
+// screen without XRandR.
+void PrimaryScreenArea(int* x, int* y, int* width, int* height) {
+  OutputArea primary;
+  if (ReadPrimaryArea(&primary)) {
+    *x = primary.x;
+    *y = primary.y;
+    *width = primary.width;
+    *height = primary.height;
     return;
-  if (static_cast<int>(rootWidth) == Fl::w() && static_cast<int>(rootHeight) == Fl::h()) return;
-  *x = 0;
-  *y = 0;
-  *width = static_cast<int>(rootWidth);
-  *height = static_cast<int>(rootHeight);
+  }
+  Fl::screen_work_area(*x, *y, *width, *height, 0);
 }
 
 class BoxWindow : public Fl_Window {
@@ -158,7 +156,7 @@ MessageAnswer RunMessageBoxWindow(const MessageBoxRequest& request) {
     window.callback([](Fl_Widget* w, void*) { static_cast<Outcome*>(w->user_data())->done = true; });
   // Centred on the screen, as desktop message boxes are.
   int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
-  LiveScreenArea(&screenX, &screenY, &screenW, &screenH);
+  PrimaryScreenArea(&screenX, &screenY, &screenW, &screenH);
   window.position(screenX + (screenW - width) / 2, screenY + (screenH - height) / 2);
   window.show();
   OfferOnlyMoveAndClose(&window, !question);

@@ -1,13 +1,16 @@
 #include "platform/window/message_queue.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "platform/window/desktop/sdl_key_map.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/services.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/desktop/window_internal.h"
+#include "platform/window/desktop/real_services.h"
 #include "platform/window/desktop/window_loss.h"
+#include "platform/window/desktop/wm_fullscreen.h"
 
 namespace platform {
 namespace {
@@ -46,6 +49,12 @@ void Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
           window->needsPaint = true;
           return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          NoteFocusLost(window);
+          return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          NoteFocusGained(window);
+          return;
         case SDL_WINDOWEVENT_CLOSE:
           PostMessage(window, MessageId::Close, 0, 0);
           return;
@@ -72,6 +81,8 @@ void Translate(const SDL_Event& event) {
     }
     case SDL_SYSWMEVENT:
       NoteWindowLoss(event);
+      if (event.syswm.msg != nullptr && event.syswm.msg->subsystem == SDL_SYSWM_X11)
+        NoteWmStateChange(event.syswm.msg->msg.x11.event);
       return;
     default:
       return;

@@ -30,6 +30,10 @@ ModeRecord ownChange{};
 bool changeInEffect = false;
 // Fullscreen asked of a Wayland desktop's window manager is in effect.
 bool wmFullscreenInEffect = false;
+// The fullscreen window lost the focus to another program's: the desktop
+// has its mode back and our window is iconified until it is given the
+// focus again.
+bool away = false;
 
 // This copy, as other copies find it: its window (whose _NET_WM_PID SDL
 // sets) and process id.
@@ -40,6 +44,46 @@ ModeOwner Owner() {
 
 void MarkWindowsFullscreen(bool on) {
   for (Window* window : AllWindows()) window->fullscreen = on;
+}
+
+// Plain X: a window manager that offers fullscreen is asked for it, on the
+// output whose mode is ours, so that the window covers that output above
+// panels and docks. Without one, the caller's borderless window at the
+// origin is placed on the output (window.cpp).
+void EnterPlainXFullscreen(Display* display) {
+  MarkWindowsFullscreen(true);
+  OutputArea area;
+  if (!WmOffersFullscreen(display) || !ReadOutputArea(display, &area)) return;
+  for (Window* window : AllWindows()) {
+    if (window->sdl == nullptr) continue;
+    SDL_SetWindowBordered(window->sdl, SDL_FALSE);
+    SDL_SetWindowPosition(window->sdl, area.x, area.y);
+    RequestWmFullscreen(window);
+  }
+}
+
+// The window that has the focus when it is none of ours, nor nobody: the
+// focus went to another program (Alt+Tab, a click). None otherwise.
+::Window FocusElsewhere(Display* display) {
+  ::Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(display, &focus, &revertTo);
+  if (focus == PointerRoot || focus == DefaultRootWindow(display)) return None;
+  for (const Window* window : AllWindows())
+    if (XWindowOf(window) == focus) return None;
+  return focus;
+}
+
+// Switches to the wanted mode and records it, with the user's mode that
+// the screen shows (or that another copy recorded) as the one to put back.
+bool SetAndRecordMode(Display* display, ScreenMode current, ScreenMode wanted) {
+  const ScreenMode users = changeInEffect ? ownChange.user : UsersMode(display, current);
+  if (!SetScreenMode(display, wanted)) return false;
+  ownChange = ModeRecord{users, wanted, Owner()};
+  changeInEffect = true;
+  RecordModeChange(display, ownChange);
+  GuardModeRecord(ownChange);
+  return true;
 }
 
 }  // namespace
@@ -63,13 +107,13 @@ WindowId RealServices::FocusedWindow() {
   return focused != nullptr ? SDL_GetWindowID(focused) : 0;
 }
 
-// The mode is changed with XRandR and the caller then makes its window a
-// borderless one at the screen's origin, as on a desktop that changes modes
-// by itself; SDL's own fullscreen would place the window through the window
-// manager, and without one leave it where it was. The colour depth is the
+// The mode is changed with XRandR on the primary output (keeping its place
+// and turn), and a window manager that offers fullscreen is asked to make
+// the window cover that output; without one the caller's borderless window
+// at the origin is placed there (window.cpp). The colour depth is the
 // display's own: X does not change it. On Xwayland the mode is only
 // emulated for our window, and only a window the compositor makes
-// fullscreen is scaled to the output: there the window manager is asked.
+// fullscreen is scaled to the output: there SDL asks the window manager.
 DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request) {
   if (!EnsureVideo()) return DisplayChange::Refused;
   const ScreenMode wanted{request.width, request.height};
@@ -84,19 +128,12 @@ DisplayChange RealServices::ChangeDisplayMode(const DisplayModeRequest& request)
   }
   if (!ScreenOffersMode(display, wanted)) return DisplayChange::Refused;
   if (IsXwayland(display)) return ChangeEmulatedMode(wanted);
-  if (current == wanted && !changeInEffect) {
-    // Nothing to change (the desktop's own mode, or one another copy set and
-    // will put back): nothing of ours to restore either.
-    MarkWindowsFullscreen(true);
-    return DisplayChange::Successful;
-  }
-  const ScreenMode users = changeInEffect ? ownChange.user : UsersMode(display, current);
-  if (!SetScreenMode(display, wanted)) return DisplayChange::Refused;
-  ownChange = ModeRecord{users, wanted, Owner()};
-  changeInEffect = true;
-  RecordModeChange(display, ownChange);
-  GuardModeRecord(ownChange);
-  MarkWindowsFullscreen(true);
+  // The screen in the wanted mode already (the desktop's own mode, or one
+  // another copy set and will put back) needs no change, and leaves
+  // nothing of ours to restore.
+  if ((current != wanted || changeInEffect) && !SetAndRecordMode(display, current, wanted))
+    return DisplayChange::Refused;
+  EnterPlainXFullscreen(display);
   return DisplayChange::Successful;
 }
 
@@ -115,12 +152,13 @@ DisplayChange RealServices::ChangeEmulatedMode(ScreenMode wanted) {
 
 void RealServices::RestoreDisplayMode() {
   MarkWindowsFullscreen(false);
-  if (wmFullscreenInEffect) {
-    wmFullscreenInEffect = false;
-    for (Window* window : AllWindows()) LeaveWmFullscreen(window);
-  }
+  // Xwayland's fullscreen and the plain X window manager's alike.
+  wmFullscreenInEffect = false;
+  for (Window* window : AllWindows()) LeaveWmFullscreen(window);
   if (!changeInEffect) return;
   changeInEffect = false;
+  // Away, the desktop has had its mode back since the focus went.
+  away = false;
   // Over a connection another client killed (the program then ends on the
   // X I/O error) nothing can be read or restored: the watcher keeps the
   // record and restores once the program is gone.
@@ -131,10 +169,11 @@ void RealServices::RestoreDisplayMode() {
   GuardModeRecord(ModeRecord{});
 }
 
+// As shown: a portrait output's size is portrait.
 DisplaySize RealServices::DesktopSize() {
-  ScreenMode current;
-  if (Display* display = ModeDisplay(); display != nullptr && ReadScreenMode(display, &current))
-    return DisplaySize{current.width, current.height};
+  OutputArea area;
+  if (Display* display = ModeDisplay(); display != nullptr && ReadOutputArea(display, &area))
+    return DisplaySize{area.width, area.height};
   SDL_DisplayMode mode;
   if (!EnsureVideo() || SDL_GetDesktopDisplayMode(kPrimaryDisplay, &mode) != 0) return DisplaySize{};
   return DisplaySize{mode.w, mode.h};
@@ -142,6 +181,38 @@ DisplaySize RealServices::DesktopSize() {
 
 std::int64_t RealServices::DefaultWindowProc(Window*, MessageId, std::uint64_t, std::int64_t) {
   return 0;
+}
+
+void NoteFocusLost(Window* window) {
+  Display* display = ModeDisplay();
+  if (!window->fullscreen || window->sdl == nullptr || display == nullptr) return;
+  const ::Window focus = FocusElsewhere(display);
+  if (focus == None) return;
+  // A panel that took the focus while drawing itself for the new mode is
+  // not the user going elsewhere.
+  if (window->wmFullscreen && IsPanel(display, focus)) return ActivateWindow(window);
+  // Without a window manager nothing could bring an iconified window back.
+  if (!changeInEffect || away || !WmOffersFullscreen(display)) return;
+  away = true;
+  RestoreRecordedMode(display, ownChange);
+  GuardModeRecord(ModeRecord{});
+  SDL_MinimizeWindow(window->sdl);
+}
+
+void NoteFocusGained(Window* window) {
+  if (!away) return;
+  away = false;
+  Display* display = ModeDisplay();
+  ScreenMode current;
+  changeInEffect = false;  // the desktop's mode is the screen's now
+  if (display == nullptr || !ReadScreenMode(display, &current) ||
+      !SetAndRecordMode(display, current, ownChange.set)) {
+    // The mode cannot be had again: the window goes back to being one.
+    ReportFullscreenEnded(window);
+    return;
+  }
+  EnterPlainXFullscreen(display);
+  SDL_RaiseWindow(window->sdl);
 }
 
 }  // namespace platform

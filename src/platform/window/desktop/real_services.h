@@ -21,4 +21,12 @@ class RealServices : public Services {
   DisplayChange ChangeEmulatedMode(ScreenMode wanted);
 };
 
+// A fullscreen window with a mode of ours loses the focus to another
+// program (Alt+Tab) under a window manager: the desktop gets its mode back
+// and the window is iconified, as SDL programs do. Given the focus again,
+// the window has its mode and fullscreen back. The program runs on
+// meanwhile, music and all.
+void NoteFocusLost(Window* window);
+void NoteFocusGained(Window* window);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -43,7 +44,11 @@ class LitOutput {
 
   bool found() const { return crtc_ != nullptr; }
   const char* name() const { return output_->name; }
-  ScreenMode current() const { return ScreenMode{static_cast<int>(crtc_->width), static_cast<int>(crtc_->height)}; }
+  ScreenMode current() const { return Turned(shown()); }
+  OutputArea area() const {
+    const ScreenMode size = shown();
+    return OutputArea{crtc_->x, crtc_->y, size.width, size.height};
+  }
 
   // The output's mode of that size, None when it has none.
   RRMode find(ScreenMode mode) const {
@@ -57,16 +62,16 @@ class LitOutput {
     return None;
   }
 
-  // The screen takes the size of the mode, as a one-monitor desktop's
-  // does, so that the desktop and its windows fit the picture: the
-  // controller is switched off, the screen resized, the controller set.
-  // A refused mode puts the old one back, so that the screen is never left
-  // dark.
+  // The screen takes the size that holds every output with this one in
+  // the new mode (the mode's own size on a one-monitor desktop), so that
+  // the desktop and its windows fit the picture: the controller is
+  // switched off, the screen resized, the controller set. A refused mode
+  // puts the old one back, so that the screen is never left dark.
   bool set(RRMode mode, ScreenMode size) {
     XGrabServer(display_);
     XRRSetCrtcConfig(display_, resources_, output_->crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
-    const ScreenMode oldSize = current();
-    resizeScreen(size);
+    const ScreenMode oldSize = screenHolding(shown());
+    resizeScreen(screenHolding(Turned(size)));
     const bool done = setController(mode);
     if (!done) {
       resizeScreen(oldSize);
@@ -77,8 +82,32 @@ class LitOutput {
   }
 
  private:
-  // A screen that spans other outputs may refuse the size; the mode is set
-  // all the same.
+  bool quarterTurned() const { return (crtc_->rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0; }
+  // The controller's size is the mode's as the output shows it.
+  ScreenMode shown() const { return ScreenMode{static_cast<int>(crtc_->width), static_cast<int>(crtc_->height)}; }
+  // A mode's size as shown, or a shown size as the mode's: on an output
+  // turned a quarter, width and height swap either way.
+  ScreenMode Turned(ScreenMode size) const { return quarterTurned() ? ScreenMode{size.height, size.width} : size; }
+
+  // The smallest screen that holds the other lit controllers and this one
+  // at its place with the given shown size.
+  ScreenMode screenHolding(ScreenMode ownShown) const {
+    ScreenMode screen{crtc_->x + ownShown.width, crtc_->y + ownShown.height};
+    for (int i = 0; i < resources_->ncrtc; ++i) {
+      if (resources_->crtcs[i] == output_->crtc) continue;
+      XRRCrtcInfo* other = XRRGetCrtcInfo(display_, resources_, resources_->crtcs[i]);
+      if (other == nullptr) continue;
+      if (other->mode != None) {
+        screen.width = std::max(screen.width, other->x + static_cast<int>(other->width));
+        screen.height = std::max(screen.height, other->y + static_cast<int>(other->height));
+      }
+      XRRFreeCrtcInfo(other);
+    }
+    return screen;
+  }
+
+  // A screen may refuse the size (a server that cannot resize); the mode
+  // is set all the same.
   void resizeScreen(ScreenMode size) {
     const int screen = DefaultScreen(display_);
     const int mmWidth = size.width * DisplayWidthMM(display_, screen) / DisplayWidth(display_, screen);
@@ -114,6 +143,13 @@ bool ReadScreenMode(Display* display, ScreenMode* mode) {
   LitOutput output(display);
   if (!output.found()) return false;
   *mode = output.current();
+  return true;
+}
+
+bool ReadOutputArea(Display* display, OutputArea* area) {
+  LitOutput output(display);
+  if (!output.found()) return false;
+  *area = output.area();
   return true;
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/window/desktop/frame_extents.h"
+#include "platform/window/desktop/screen_modes.h"
 #include "platform/window/desktop/session_bus.h"
+#include "platform/window/desktop/x_connection.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/shutdown_signals.h"
@@ -48,8 +50,31 @@ bool SameFrame(const Borders& a, const Borders& b) {
 // frame it reports afterwards.
 constexpr int kFrameAttempts = 2;
 
+// The program's screen coordinates have their origin at the primary
+// output's corner, as a one-monitor desktop's have; X's at the corner of
+// the screen that holds every output.
+OutputArea PrimaryOutput() {
+  OutputArea area;
+  Display* display = ProgramXDisplay();
+  if (display == nullptr || !ReadOutputArea(display, &area)) return OutputArea{};
+  return area;
+}
+
+// A borderless window in fullscreen without a window manager to place it
+// covers the output whose mode was changed, turned as the output is.
+bool PlaceOnOutput(Window* window) {
+  if (!window->fullscreen || window->style != WindowStyle::Popup) return false;
+  const OutputArea output = PrimaryOutput();
+  if (output.width == 0) return false;
+  SDL_SetWindowSize(window->sdl, output.width, output.height);
+  SDL_SetWindowPosition(window->sdl, output.x, output.y);
+  ReportClientSize(window, output.width, output.height);
+  return true;
+}
+
 void ApplyGeometry(Window* window) {
-  if (!ReachableWindow(window) || window->wmFullscreen) return;
+  if (!ReachableWindow(window) || window->wmFullscreen || PlaceOnOutput(window)) return;
+  const OutputArea primary = PrimaryOutput();
   Borders frame = FrameOf(window);
   int clientWidth = 0, clientHeight = 0;
   for (int attempt = 1;; ++attempt) {
@@ -57,7 +82,7 @@ void ApplyGeometry(Window* window) {
     clientHeight = std::max(1, window->outerHeight - frame.top - frame.bottom);
     SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
     if (window->x != kDefaultPosition && window->y != kDefaultPosition)
-      SDL_SetWindowPosition(window->sdl, window->x + frame.left, window->y + frame.top);
+      SDL_SetWindowPosition(window->sdl, primary.x + window->x + frame.left, primary.y + window->y + frame.top);
     if (attempt == kFrameAttempts || window->style == WindowStyle::Popup) break;
     AwaitFrame(window);
     const Borders reported = FrameOf(window);
@@ -208,8 +233,9 @@ void GetWindowPos(Window* window, int* x, int* y) {
   if (IsLiveWindow(window) && window->sdl != nullptr) {
     SDL_GetWindowPosition(window->sdl, &px, &py);
     const Borders frame = FrameOf(window);
-    px -= frame.left;
-    py -= frame.top;
+    const OutputArea primary = PrimaryOutput();
+    px -= primary.x + frame.left;
+    py -= primary.y + frame.top;
   }
   if (x != nullptr) *x = px;
   if (y != nullptr) *y = py;
