@@ -4,6 +4,7 @@
 #include "platform/sound/audio_offset.h"
 #include "platform/sound/desktop/alsa_buffer_probe.h"
 #include "platform/sound/desktop/alsa_messages.h"
+#include "platform/sound/desktop/process_continued.h"
 #include "platform/sound/desktop/silent_output_pace.h"
 #include "platform/sound/output_lag.h"
 #include "platform/sound/module_file_check.h"
@@ -188,9 +189,12 @@ void OpenMptMusicPlayer::StartTimerThread() {
     std::vector<float> buffer(static_cast<size_t>(kChannels * bufferFrames_));
     const std::int64_t periodNs = static_cast<std::int64_t>(bufferFrames_) * 1000000000 / mixRate_;
     SilentOutputPace pace(periodNs, NowNs());
+    std::uint64_t continued = TimesContinued();
     while (timerRunning_.load()) {
       MixForOutput(buffer.data(), bufferFrames_, NowNs());
-      const std::int64_t dueNs = pace.NextDueNs(NowNs());
+      const std::uint64_t continuedNow = TimesContinued();
+      const std::int64_t dueNs = pace.NextDueNs(NowNs(), continuedNow != continued);
+      continued = continuedNow;
       std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(dueNs)));
     }
   });
