@@ -21,11 +21,11 @@
   }
 
   // One line beside the picture, for what the demo goes on without.
-  function notice(text) {
+  const notice = window.rozevaNotice = function (text) {
     const line = document.getElementById('notice');
     line.textContent = line.textContent ? line.textContent + ' ' + text : text;
     line.hidden = false;
-  }
+  };
 
   function webGlMissing() {
     try {

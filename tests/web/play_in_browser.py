@@ -485,8 +485,9 @@ def run_slow_line(cases, site_dir, work):
     with Site(site, bytes_per_s=rate) as server, Browser(*WINDOW) as browser:
         try:
             browser.open(server.url + "index.html")
-            first = browser.poll(lambda: (lambda p: p if p and 0 < p[0] < p[1] else None)(browser.js(PROGRESS)),
-                                 timeout=30)
+            # The whole is known once every request has its answer's length.
+            first = browser.poll(lambda: (lambda p: p if p and 0 < p[0] < p[1] and abs(p[1] - total) <= total // 100
+                                          else None)(browser.js(PROGRESS)), timeout=30)
             later = first and browser.poll(lambda: (lambda p: p if p and p[0] > first[0] else None)(
                 browser.js(PROGRESS)), timeout=30)
             cases.check("a slow line: a progress bar counts the bytes of the whole site",
@@ -510,6 +511,53 @@ def run_slow_line(cases, site_dir, work):
                         and browser.poll(lambda: browser.js(FULLSCREEN), timeout=10) is not None, browser.describe())
         except Exception:
             fail_with_evidence(cases, browser, "slow-line")
+
+
+# The audio context starting late, as Firefox's often does (1.1 to 1.8 s),
+# or never. Chromium's starts at once, so a script run before the page's own
+# holds its start back.
+HOLD_AUDIO_START = """
+(function () {
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(options) { super(options); this.suspend(); }
+    resume() { return %s; }
+  };
+})();"""
+SOUNDING = "const a = window.Module && Module.rozevaAudio; return !!(a && a.context && a.context.state === 'running')"
+NOTICE = "const n = document.getElementById('notice'); return n && !n.hidden ? n.textContent : ''"
+# (case, what resume() does, whether the music is heard)
+AUDIO_STARTS = [
+    ("a context that starts after 1.5 s", "new Promise(r => setTimeout(r, 1500)).then(() => super.resume())", True),
+    ("a context that never starts", "new Promise(() => {})", False),
+]
+
+
+# Run 7: the music sounds from the moment the audio context starts; a
+# context that never does is said on the page.
+def run_late_audio(cases, site_dir, short_module, work):
+    site = copy_site(site_dir, work, "late-audio")
+    shutil.copyfile(short_module, os.path.join(site, "data", "ru-rudad.it"))
+    for index, (case, resume, heard) in enumerate(AUDIO_STARTS):
+        with Site(site) as server, Browser(*WINDOW) as browser:
+            try:
+                browser.run_before_pages(HOLD_AUDIO_START % resume)
+                open_and_press_ok(browser, server)
+                if heard:
+                    browser.wait_status("the music", lambda s: s.get("musicAt") is not None)
+                    cases.check(f"{case}: the music sounds, and nothing is said",
+                                browser.js(SOUNDING) and not browser.js(NOTICE), browser.describe())
+                    browser.wait_state("ended")
+                    problems = follows_heard_order(browser.status(), [])
+                    cases.check(f"{case}: the scenes follow the music from its start", not problems,
+                                "; ".join(problems[:3]))
+                else:
+                    said = browser.poll(lambda: browser.js(NOTICE), timeout=60)
+                    cases.check(f"{case}: the page says the demo plays silently, and it plays",
+                                bool(said) and "silently" in said and browser.state() in ("playing", "ended"),
+                                f"notice {said!r}, {browser.describe()}")
+            except Exception:
+                fail_with_evidence(cases, browser, f"late-audio-{index}")
 
 
 def fail_with_evidence(cases, browser, name):
@@ -536,6 +584,8 @@ def main(site_dir, short_module):
         run_missing_font(cases, site_dir, work)
         print("a slow line:")
         run_slow_line(cases, site_dir, work)
+        print("an audio context that starts late or never:")
+        run_late_audio(cases, site_dir, short_module, work)
     print(f"screenshots in {shots}")
     if cases.failures:
         print(f"{len(cases.failures)} failed: {', '.join(cases.failures)}")
