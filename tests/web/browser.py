@@ -27,6 +27,8 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 # SwiftShader on the processor: markers may take a while.
 MARKER_TIMEOUT_S = 120
 POLL_S = 0.05
+# A slow line sends its bytes in this many parts a second.
+SLOW_CHUNKS_PER_S = 20
 
 
 class Site:
@@ -34,8 +36,11 @@ class Site:
     Remembers every file it sent and how many bytes, so that a benchmark can
     weigh what a page transfers."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, bytes_per_s=None):
+        """bytes_per_s: None for full speed, or a function of the path
+        giving the rate each response is sent at, as over a slow line."""
         self.folder = os.path.abspath(folder)
+        self.bytes_per_s = bytes_per_s
         self.sent = []  # (path, bytes) in the order served
         self._lock = threading.Lock()
         handler = functools.partial(_QuietHandler, self, directory=self.folder)
@@ -87,8 +92,23 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def copyfile(self, source, outputfile):
         size = os.fstat(source.fileno()).st_size
-        super().copyfile(source, outputfile)
-        self._site.record(self.path.split("?")[0], size)
+        path = self.path.split("?")[0]
+        rate = self._site.bytes_per_s(path) if self._site.bytes_per_s else None
+        if rate is None:
+            super().copyfile(source, outputfile)
+        else:
+            chunk = max(1, rate // SLOW_CHUNKS_PER_S)
+            while True:
+                part = source.read(chunk)
+                if not part:
+                    break
+                try:
+                    outputfile.write(part)
+                    outputfile.flush()
+                except (BrokenPipeError, ConnectionResetError):
+                    return  # the page went away
+                time.sleep(len(part) / rate)
+        self._site.record(path, size)
 
     def log_message(self, *args):
         pass

@@ -6,9 +6,11 @@
 // every statement ends with a semicolon, and strings use double quotes.
 
 namespace {
-// A context the browser keeps suspended this long (no user activation, no
-// device) is given up: the music then runs silently on the page's clock.
-constexpr int kContextStartTimeoutMs = 1000;
+// A context that starts late is taken when it starts: until then the song
+// stands at its start. One the browser keeps suspended this long (no user
+// activation, no device) never will: the music then runs silently on the
+// page's clock, and the page says so. Firefox may take nearly 2 s.
+constexpr int kContextStartTimeoutMs = 8000;
 }  // namespace
 
 EM_JS(int, rozeva_web_audio_start, (int sampleRate, int blockFrames, int startTimeoutMs), {
@@ -52,6 +54,7 @@ EM_JS(int, rozeva_web_audio_start, (int sampleRate, int blockFrames, int startTi
     audio.context = null;
     audio.node = null;
     _rozeva_music_output_failed();
+    if (window.rozevaNotice) window.rozevaNotice("The browser did not start the sound: Ro Zeva plays silently.");
   };
   context.resume().catch(fail);
   setTimeout(() => {

@@ -37,7 +37,10 @@ EM_JS(void, OpenDialogForm, (const char* caption, int width, int height, double 
   const form = document.createElement('form');
   form.id = 'setup-dialog';
   form.className = 'dialog';
+  form.setAttribute('role', 'dialog');
+  form.setAttribute('aria-labelledby', 'setup-dialog-caption');
   const title = document.createElement('h2');
+  title.id = 'setup-dialog-caption';
   title.className = 'caption';
   title.textContent = UTF8ToString(caption);
   form.append(title);
@@ -108,7 +111,30 @@ EM_JS(void, AddDialogControl,
   input.addEventListener('click', () => form.rozevaSend(id));
   wrapper.append(input, document.createTextNode(label));
   place(wrapper);
-  area.append(wrapper);
+  // A group box holds the controls drawn inside it, in the order they are
+  // seen, which is the order the arrow keys walk.
+  const holder = [...area.querySelectorAll('fieldset')].find(box => {
+    const left = parseFloat(box.style.left);
+    const top = parseFloat(box.style.top);
+    return x >= left && y >= top && x < left + parseFloat(box.style.width) &&
+           y < top + parseFloat(box.style.height);
+  });
+  if (!holder) {
+    area.append(wrapper);
+    return;
+  }
+  wrapper.dataset.top = y;
+  wrapper.dataset.left = x;
+  const after = [...holder.querySelectorAll('label')].find(other =>
+    Number(other.dataset.top) > y || (Number(other.dataset.top) === y && Number(other.dataset.left) > x));
+  holder.insertBefore(wrapper, after || null);
+  // Where a box's content starts (below its legend, inside its border) is
+  // the browser's own: measured, so the control stands where the template
+  // puts it.
+  const origin = area.getBoundingClientRect();
+  const seen = wrapper.getBoundingClientRect();
+  wrapper.style.left = (parseFloat(wrapper.style.left) + origin.left + x - seen.left) + 'px';
+  wrapper.style.top = (parseFloat(wrapper.style.top) + origin.top + y - seen.top) + 'px';
 });
 
 EM_JS(void, ShowDialogForm, (int x, int y), {
@@ -117,7 +143,18 @@ EM_JS(void, ShowDialogForm, (int x, int y), {
   form.style.top = Math.max(0, Math.min(y, window.innerHeight - form.offsetHeight)) + 'px';
   document.body.dataset.state = 'dialog';
   const ok = document.getElementById('setup-ok');
-  if (ok) ok.focus();
+  if (!ok) return;
+  // The page may still be fetching the data that follows OK. OK waits for
+  // it there, not after the click: the click is what lets the page go
+  // fullscreen and sound, and only for a moment.
+  if (window.rozevaDataReady && !window.rozevaDataHere) {
+    ok.disabled = true;
+    window.rozevaDataReady.then(() => {
+      ok.disabled = false;
+      if (!form.contains(document.activeElement)) ok.focus();
+    });
+  }
+  ok.focus();
 });
 
 EM_JS(void, ShowControlChecked, (int id, int checked), {

@@ -23,10 +23,15 @@ EM_ASYNC_JS(int, ShowMessageDialog, (const char* text, const char* caption, int 
   const box = document.createElement('dialog');
   box.className = 'message-box';
   box.dataset.icon = ['plain', 'error', 'exclamation'][icon] || 'plain';
+  box.setAttribute('role', 'alertdialog');
+  box.setAttribute('aria-labelledby', 'message-box-caption');
+  box.setAttribute('aria-describedby', 'message-box-text');
   const title = document.createElement('h2');
+  title.id = 'message-box-caption';
   title.className = 'caption';
   title.textContent = UTF8ToString(caption);
   const body = document.createElement('p');
+  body.id = 'message-box-text';
   body.className = 'text';
   body.textContent = UTF8ToString(text);
   const buttons = document.createElement('div');
