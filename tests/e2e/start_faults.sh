@@ -165,13 +165,20 @@ run_without_bus() {  # home
   expect_exit "$pid" 10 0
 }
 
+# An existing HOME may get the graphics driver's own shader cache in
+# .cache (Mesa 25 keeps one for every OpenGL program) and nothing else; a
+# missing HOME is made by nobody, the capture's drawing included.
 home_untouched() {
   set -e
   mkdir "$scratch/empty-home"
   run_without_bus "$scratch/empty-home"
-  [ -z "$(ls -A "$scratch/empty-home")" ] || { echo "written under HOME:"; find "$scratch/empty-home"; exit 1; } >&2
+  written=$(cd "$scratch/empty-home" && find . -mindepth 1 | grep -v -E '^\./\.cache(/mesa_shader_cache[^/]*(/.*)?)?$' || true)
+  [ -z "$written" ] || { echo "written under HOME:"; echo "$written"; exit 1; } >&2
   run_without_bus "$scratch/no-home"
   [ ! -e "$scratch/no-home" ] || { echo "HOME made:"; find "$scratch/no-home"; exit 1; } >&2
+  HOME="$scratch/no-home" "$ROZEVA_BINARY_DIR/rozeva-capture" --frame 4:1000:10 --size 160x90 \
+    --out "$scratch/capture.png" > /dev/null 2>&1
+  [ -s "$scratch/capture.png" ] && [ ! -e "$scratch/no-home" ] || { echo "the capture made HOME" >&2; exit 1; }
 }
 
 # The process ids of the clients of the session bus.

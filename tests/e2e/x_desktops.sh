@@ -89,7 +89,10 @@ set_up_layout() {
 start_desktop() {  # window manager, panel
   case $1 in
     none) ;;
-    mutter) dbus-run-session -- mutter --x11 --replace > /dev/null 2>&1 & helpers+=($!) ;;
+    # mutter 48 ignores a plain focus request from another client; it
+    # takes the EWMH activation a pager would send.
+    mutter) dbus-run-session -- mutter --x11 --replace > /dev/null 2>&1 & helpers+=($!)
+      export focus_request=windowactivate ;;
     xfwm4) dbus-run-session -- xfwm4 --compositor=off > /dev/null 2>&1 & helpers+=($!) ;;
     openbox) openbox --sm-disable > /dev/null 2>&1 & helpers+=($!) ;;
     *) "$1" > /dev/null 2>&1 & helpers+=($!) ;;
@@ -108,7 +111,7 @@ start_desktop() {  # window manager, panel
 }
 
 row() {  # what scenario layout window-manager panel
-  local what=$1 scenario=$2 layout=$3 servers=() helpers=() display
+  local what=$1 scenario=$2 layout=$3 servers=() helpers=() display focus_request=windowfocus
   [[ "$scenario $layout $4" =~ ${E2E_ONLY:-.} ]] || return 0
   if set_up_layout "$layout"; then
     start_desktop "$4" "$5"

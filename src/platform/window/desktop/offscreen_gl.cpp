@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/window/gl_context.h"
+#include "platform/window/desktop/shader_cache.h"
 #include "platform/window/desktop/window_internal.h"
 
 namespace platform {
@@ -35,6 +36,7 @@ bool DrawWithoutDisplayIfNone() {
 }
 
 OffscreenGl::OffscreenGl(int width, int height) {
+  KeepShaderCacheToAnExistingHome();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = SDL_GetError();
     return;

@@ -8,6 +8,7 @@
 #include "platform/window/desktop/frame_extents.h"
 #include "platform/window/desktop/screen_modes.h"
 #include "platform/window/desktop/session_bus.h"
+#include "platform/window/desktop/shader_cache.h"
 #include "platform/window/desktop/x_connection.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/posted_messages.h"
@@ -125,6 +126,7 @@ bool EnsureVideo() {
   // driver that shows nothing a display. A driver the user chose stands.
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   KeepToTheDesktopsSessionBus();
+  KeepShaderCacheToAnExistingHome();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   WatchForWindowLoss();
   return true;
