@@ -25,8 +25,9 @@ printf 'panel_items = TC\npanel_size = 100%% 30\npanel_position = bottom center 
   > "$scratch/tint2rc"
 { cat "$scratch/tint2rc"; echo 'panel_layer = normal'; } > "$scratch/tint2rc-normal"
 
-# Xorg's dummy driver: sixteen outputs, of which two are lit here (it
-# must run as root, as the tests do in their Debian roots).
+# Xorg's dummy driver: sixteen outputs, of which two are lit here. The
+# server itself, not Debian's /usr/bin/Xorg wrapper (which lets only root
+# or the console's user start it), so that any user can run the rows.
 cat > "$scratch/dummy.conf" <<'CONF'
 Section "Device"
   Identifier "dummy"
@@ -72,7 +73,7 @@ set_up_layout() {
       xrandr --newmode "640x480_60" 23.75 640 664 720 800 480 483 487 500 -hsync +vsync
       xrandr --addmode screen 640x480_60 ;;
     two)
-      start_server Xorg -displayfd 3 -config "$scratch/dummy.conf" -logfile "$scratch/xorg.$RANDOM.log" \
+      start_server /usr/lib/xorg/Xorg -displayfd 3 -config "$scratch/dummy.conf" -logfile "$scratch/xorg.$RANDOM.log" \
         -nolisten tcp -noreset || return 1
       export DISPLAY=":$display"
       xrandr --addmode DUMMY1 1280x1024 && xrandr --addmode DUMMY1 640x480 || return 1
