@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils openbox imagemagick python3-pil
   openmpt123 sox
   # tests: Wayland desktops with their X server (weston, GNOME's mutter), keyboard layouts
-  weston xwayland mutter dbus x11-xkb-utils
+  weston xwayland mutter dbus x11-xkb-utils mount
   # tests: the session bus's autolaunch (dbus-launch), as desktops have it
   dbus-x11
   # tests: plain X desktops (window managers, a panel), two monitors (Xorg dummy), a turned one (Xephyr)
