@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "image/bitmap_loader.h"
+#include "spread.h"
 
 namespace {
 
@@ -78,15 +79,6 @@ Bytes Rle8() {
   Bytes file = Headers(8, 1, 256, static_cast<std::uint32_t>(stream.size()));
   file.insert(file.end(), stream.begin(), stream.end());
   return file;
-}
-
-struct Spread {
-  double min = -1, median = -1, max = -1;  // -1: the contender failed
-};
-
-Spread SpreadOf(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2], times.back()};
 }
 
 // Times every contender once per round, round after round, so that a

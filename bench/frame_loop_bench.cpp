@@ -19,6 +19,7 @@
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/swap_interval.h"
+#include "spread.h"
 
 namespace {
 
@@ -88,15 +89,6 @@ double FrameLoopFramesPerSecond(const char* title, bool clearOnly) {
   platform::UnregisterWindowClass(title);
   platform::ClearMessageQueue();
   return fps;
-}
-
-struct Spread {
-  double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
 }
 
 }  // namespace

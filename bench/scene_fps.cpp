@@ -34,6 +34,7 @@
 #include "platform/window/swap_interval.h"
 #include "platform/window/window.h"
 #include "processor_time.h"
+#include "spread.h"
 
 namespace {
 
@@ -118,15 +119,6 @@ void FullViewportQuad(GLuint texture) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glFlush();
-}
-
-struct Spread {
-  double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include "platform/sound/recording_music_player.h"
 #include "platform/window/swap_interval.h"
 #include "processor_time.h"
+#include "spread.h"
 
 namespace {
 
@@ -207,15 +208,10 @@ bool RunChild(void (*startUp)(double[kParts]), std::array<double, kParts>* parts
   return complete;
 }
 
-struct Spread {
-  double min, median, max;
-};
-
 Spread SpreadOf(const std::vector<std::array<double, kParts>>& runs, int part) {
   std::vector<double> values;
   for (const auto& run : runs) values.push_back(run[part]);
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
+  return ::SpreadOf(values);
 }
 
 }  // namespace
