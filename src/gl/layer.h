@@ -49,11 +49,17 @@
 
 #include <cstdint>
 
+#include "gl/gl_loader.h"
+
 namespace gl11 {
 
 #define ROZEVA_GL_CALL(ret, member, real, params, args) ret member params;
 #include "gl/gl_call_list.h"
 #undef ROZEVA_GL_CALL
+
+// The loader of the ES contexts the layer draws on (gl::UseRenderer hands
+// it on); without one, nothing is drawn.
+void UseLoader(const gl::Loader& loader);
 
 // Forgets every object and state, as for a new context; the next call
 // starts afresh on whatever context is current then.

@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,7 @@ enum Capability : int {
 };
 // The capability of a GLenum, or -1 for one glEnable does not take.
 int CapabilityOf(GLenum cap);
+constexpr std::uint64_t Bit(Capability cap) { return std::uint64_t{1} << cap; }
 
 struct LightSource {
   float ambient[4] = {0, 0, 0, 1};
@@ -184,7 +186,11 @@ struct Context {
   Counts counts;
 };
 
+// The layer's context, made on first use; ForgetContext ends it.
 Context& Current();
+// What the loader names the current ES context (null without one or
+// without a loader).
+const void* CurrentEsContext();
 
 // Processor time of the calling thread, for Counts::esCpuSeconds.
 double ThreadCpuSeconds();
@@ -203,6 +209,8 @@ inline bool RefusedInsideBegin(Context& c) {
 }
 
 inline bool IsOn(const Context& c, Capability cap) { return (c.a.enabled >> cap) & 1u; }
+
+inline void Assign4(float to[4], const float from[4]) { std::memcpy(to, from, 4 * sizeof(float)); }
 
 Matrix& TopModelview(Context& c);
 Matrix& CurrentMatrix(Context& c);

@@ -11,8 +11,6 @@
 namespace gl11 {
 namespace {
 
-constexpr std::uint64_t Bit(Capability cap) { return std::uint64_t{1} << cap; }
-
 constexpr std::uint64_t kLightingGroup = Bit(kLighting) | Bit(kColorMaterial) | Bit(kLight0) |
                                          Bit(kLight1) | Bit(kLight2) | Bit(kLight3) |
                                          Bit(kLight4) | Bit(kLight5) | Bit(kLight6) | Bit(kLight7);
@@ -56,8 +54,6 @@ bool DrawsDifferently(const Attributes& x, const Attributes& y) {
          x.boundTexture != y.boundTexture || !Same(x.viewport, y.viewport) ||
          x.colorMaterialMode != y.colorMaterialMode;
 }
-
-void Assign4(float to[4], const float from[4]) { std::memcpy(to, from, 4 * sizeof(float)); }
 
 // Writes one material property; false for a property glMaterial lacks.
 bool SetMaterial(MaterialFace& m, GLenum pname, const GLfloat* p) {
@@ -146,38 +142,6 @@ void SetEnabled(Capability cap, bool on) {
 }
 
 }  // namespace
-
-Context::Context() {
-  modelview[0] = IdentityMatrix();
-  projection[0] = IdentityMatrix();
-  a.enabled = Bit(kDither);
-  const float white[4] = {1, 1, 1, 1};
-  Assign4(a.lights[0].diffuse, white);
-  Assign4(a.lights[0].specular, white);
-  es_state.enabled = Bit(kDither);
-}
-
-namespace {
-std::unique_ptr<Context>& Slot() {
-  static std::unique_ptr<Context> context;
-  return context;
-}
-}  // namespace
-
-Context& Current() {
-  std::unique_ptr<Context>& slot = Slot();
-  if (!slot) slot = std::make_unique<Context>();
-  return *slot;
-}
-
-void ForgetContext() { Slot().reset(); }
-
-Counts TakeCounts() {
-  Context& c = Current();
-  const Counts counts = c.counts;
-  c.counts = Counts();
-  return counts;
-}
 
 int CapabilityOf(GLenum cap) {
   switch (cap) {
