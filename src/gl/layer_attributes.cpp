@@ -20,7 +20,6 @@ constexpr std::uint64_t kTextureGroup = Bit(kTexture1D) | Bit(kTexture2D) | Bit(
                                         Bit(kTextureGenR) | Bit(kTextureGenS) |
                                         Bit(kTextureGenT);
 
-
 // Whether a batch drawn under `x` would look different under `y`.
 bool DrawsDifferently(const Attributes& x, const Attributes& y) {
   return x.enabled != y.enabled || x.cullFaceMode != y.cullFaceMode ||

@@ -72,21 +72,21 @@ int CapabilityOf(GLenum cap) {
   }
 }
 
-void Enable(GLenum cap) {
+namespace {
+
+// glEnable and glDisable.
+void Switch(GLenum cap, bool on) {
   Context& c = Current();
-  if (!EnterCall(c, {kOpEnable, cap, 0, {}})) return;
+  if (!EnterCall(c, {on ? kOpEnable : kOpDisable, cap, 0, {}})) return;
   const int index = CapabilityOf(cap);
   if (index < 0) return SetError(c, GL_INVALID_ENUM);
-  SetEnabled(static_cast<Capability>(index), true);
+  SetEnabled(static_cast<Capability>(index), on);
 }
 
-void Disable(GLenum cap) {
-  Context& c = Current();
-  if (!EnterCall(c, {kOpDisable, cap, 0, {}})) return;
-  const int index = CapabilityOf(cap);
-  if (index < 0) return SetError(c, GL_INVALID_ENUM);
-  SetEnabled(static_cast<Capability>(index), false);
-}
+}  // namespace
+
+void Enable(GLenum cap) { Switch(cap, true); }
+void Disable(GLenum cap) { Switch(cap, false); }
 
 void CullFace(GLenum mode) {
   Context& c = Current();
