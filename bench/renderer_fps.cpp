@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "capture/demo_stage.h"
+#include "frame/renderer_start.h"
 #include "gl/layer.h"
 #include "gl/renderer.h"
 #include "processor_time.h"
@@ -64,7 +65,7 @@ double WallSeconds() {
 // The child: every scene for `seconds`, one line each:
 // "ORDER FPS ALL_CPU_MS MAIN_CPU_MS LAYER_CPU_MS".
 int Child(const char* renderer, int width, int height, double seconds) {
-  gl::UseRenderer(*gl::RendererNamed(renderer));
+  StartRenderer(*gl::RendererNamed(renderer));
   capture::DemoStage stage;
   std::string error;
   if (!stage.Open(width, height, &error)) {

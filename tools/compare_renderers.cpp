@@ -29,6 +29,7 @@
 
 #include "capture/demo_stage.h"
 #include "capture/fill_comparison.h"
+#include "frame/renderer_start.h"
 #include "gl/gl_calls.h"
 #include "gl/renderer.h"
 
@@ -64,7 +65,7 @@ std::string PicturesPath(const std::string& folder, const char* renderer, const 
 // the pictures, one file per size.
 int Render(const char* rendererName, int framesPerScene, const std::vector<Size>& sizes,
            const std::string& folder) {
-  gl::UseRenderer(*gl::RendererNamed(rendererName));
+  StartRenderer(*gl::RendererNamed(rendererName));
   capture::DemoStage stage;
   std::string error;
   if (!stage.Open(sizes[0].width, sizes[0].height, &error)) {

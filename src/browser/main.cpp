@@ -8,8 +8,12 @@
 #include "browser/frame_page.h"
 #include "demo/cube_demo.h"
 #include "frame/entry_point.h"
+#include "frame/renderer_start.h"
+#include "gl/renderer.h"
 
 int main(int argc, char** argv) {
+  // The page draws through the layer alone, on WebGL.
+  StartRenderer(gl::CurrentRenderer());
   FramePageRequest request;
   std::string error;
   if (!ParseFramePageArguments(argc, argv, &request, &error)) {

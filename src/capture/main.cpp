@@ -9,6 +9,7 @@
 #include "capture/capture_options.h"
 #include "capture/capture_run.h"
 #include "demo/demo_files.h"
+#include "frame/renderer_start.h"
 #include "gl/renderer.h"
 #include "platform/files/data_folder.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rozeva-capture: %s\n", parsed.error.c_str());
     return capture::kExitBadUsage;
   }
-  gl::UseRenderer(parsed.options.renderer);
+  StartRenderer(parsed.options.renderer);
   // Without --assets the files are found as the demo finds them. The run
   // enters that folder only after making the output paths absolute, so
   // --out stays relative to the user's folder.

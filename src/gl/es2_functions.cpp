@@ -1,13 +1,12 @@
 #include "gl/es2_functions.h"
 
-#include "platform/window/gl_context.h"
-
 namespace gl11 {
 
-bool LoadEs2Functions(Es2Functions* functions, const char** missing) {
+bool LoadEs2Functions(void* (*procAddress)(const char* name), Es2Functions* functions,
+                      const char** missing) {
   *missing = nullptr;
-#define ROZEVA_ES2_FUNCTION(ret, name, params)                                            \
-  functions->name = reinterpret_cast<ret(*) params>(platform::GlProcAddress("gl" #name)); \
+#define ROZEVA_ES2_FUNCTION(ret, name, params)                                \
+  functions->name = reinterpret_cast<ret(*) params>(procAddress("gl" #name)); \
   if (functions->name == nullptr && *missing == nullptr) *missing = "gl" #name;
 #include "gl/es2_function_list.h"
 #undef ROZEVA_ES2_FUNCTION

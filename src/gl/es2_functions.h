@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL ES 2.0 entry points the layer draws with, loaded through the
-// platform's loader as pointers, so they never clash with libGL's symbols
+// loader it was handed as pointers, so they never clash with libGL's symbols
 // of the same names and nothing outside ES 2.0 (and WebGL 1) is reachable.
 
 #include <GL/gl.h>
@@ -29,8 +29,9 @@ struct Es2Functions {
 #undef ROZEVA_ES2_FUNCTION
 };
 
-// Fills every pointer from the current context; false (naming the first
-// missing one in *missing) when the context lacks any.
-bool LoadEs2Functions(Es2Functions* functions, const char** missing);
+// Fills every pointer from the current context through procAddress; false
+// (naming the first missing one in *missing) when the context lacks any.
+bool LoadEs2Functions(void* (*procAddress)(const char* name), Es2Functions* functions,
+                      const char** missing);
 
 }  // namespace gl11

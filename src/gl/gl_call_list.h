@@ -4,7 +4,8 @@
 // as passed on. Included with ROZEVA_GL_CALL defined.
 //
 // A call added to the programs must be added here (and its #define to
-// gl/gl_calls.h); until then the build on the layer alone fails to link.
+// gl/gl_calls.h, which checks it has one); until then the build on the
+// layer alone fails to link.
 ROZEVA_GL_CALL(void, Begin, glBegin, (GLenum mode), (mode))
 ROZEVA_GL_CALL(void, End, glEnd, (), ())
 ROZEVA_GL_CALL(void, Vertex2f, glVertex2f, (GLfloat x, GLfloat y), (x, y))

@@ -5,14 +5,11 @@
 
 #include "gl/gl_call_table.h"
 
-const GlCallTable kLibGlCalls = {
+constexpr GlCallTable kLibGlCalls = {
 #define ROZEVA_GL_CALL(ret, member, real, params, args) &::real,
 #include "gl/gl_call_list.h"
 #undef ROZEVA_GL_CALL
 };
 
-GlCallTable rozeva_gl = {
-#define ROZEVA_GL_CALL(ret, member, real, params, args) &::real,
-#include "gl/gl_call_list.h"
-#undef ROZEVA_GL_CALL
-};
+// Set before any code runs, as the table is a constant.
+GlCallTable rozeva_gl = kLibGlCalls;

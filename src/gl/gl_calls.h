@@ -66,4 +66,23 @@
 #define gluPerspective rozeva_gl.Perspective
 #define gluBuild2DMipmaps rozeva_gl.Build2DMipmaps
 
+// Every call of gl/gl_call_list.h must be routed above, through its own
+// member: each real name, as the #defines leave it, is checked against the
+// list's member here, so a call added to the list without its #define (or
+// routed to another member) fails to compile.
+namespace rozeva_gl_calls {
+constexpr bool SameText(const char* a, const char* b) {
+  return *a == *b && (*a == '\0' || SameText(a + 1, b + 1));
+}
+}  // namespace rozeva_gl_calls
+#define ROZEVA_GL_TEXT(name) #name
+#define ROZEVA_GL_ROUTED(name) ROZEVA_GL_TEXT(name)
+#define ROZEVA_GL_CALL(ret, member, real, params, args)                                    \
+  static_assert(rozeva_gl_calls::SameText(ROZEVA_GL_ROUTED(real), "rozeva_gl." #member), \
+                #member " is not routed through rozeva_gl." #member);
+#include "gl/gl_call_list.h"
+#undef ROZEVA_GL_CALL
+#undef ROZEVA_GL_ROUTED
+#undef ROZEVA_GL_TEXT
+
 #endif  // ROZEVA_GL_DIRECT

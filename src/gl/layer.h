@@ -5,6 +5,22 @@
 // gluLookAt). gl/gl_calls.h routes the programs' calls here when the
 // shader renderer is chosen.
 //
+// The layer includes nothing of the program's: whoever starts it hands it
+// its loader (gl/gl_loader.h: an ES entry point by name and the current
+// context's id) through gl::UseRenderer or UseLoader, as a GL loader is
+// handed a get-proc-address function, and makes the ES contexts the layer
+// draws on (the program's start does both: frame/renderer_start.cpp).
+//
+// The files, one concern each: the calls in gl_call_list.h; the context's
+// state in layer_context.h and its life (made, tied to an ES context,
+// ended) in layer_context.cpp; immediate mode in layer_vertices.cpp,
+// matrices in layer_matrices.cpp, switches, viewport and clearing in
+// layer_state.cpp, lights and materials in layer_lighting.cpp, glGet and
+// glGetError in layer_queries.cpp, the attribute stack in
+// layer_attributes.cpp, display lists in layer_lists.cpp, textures in
+// layer_textures.cpp; the draw on ES in layer_draw.cpp with the shaders
+// of shader_programs.cpp.
+//
 // Implemented features:
 //  - immediate mode (points, lines, line strips and loops, triangles, strips,
 //    fans, quads, quad strips, polygons) carried to eye space on the CPU,
@@ -49,11 +65,17 @@
 
 #include <cstdint>
 
+#include "gl/gl_loader.h"
+
 namespace gl11 {
 
 #define ROZEVA_GL_CALL(ret, member, real, params, args) ret member params;
 #include "gl/gl_call_list.h"
 #undef ROZEVA_GL_CALL
+
+// The loader of the ES contexts the layer draws on (gl::UseRenderer hands
+// it on); without one, nothing is drawn.
+void UseLoader(const gl::Loader& loader);
 
 // Forgets every object and state, as for a new context; the next call
 // starts afresh on whatever context is current then.

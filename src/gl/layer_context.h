@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,7 @@ enum Capability : int {
 };
 // The capability of a GLenum, or -1 for one glEnable does not take.
 int CapabilityOf(GLenum cap);
+constexpr std::uint64_t Bit(Capability cap) { return std::uint64_t{1} << cap; }
 
 struct LightSource {
   float ambient[4] = {0, 0, 0, 1};
@@ -184,7 +186,11 @@ struct Context {
   Counts counts;
 };
 
+// The layer's context, made on first use; ForgetContext ends it.
 Context& Current();
+// What the loader names the current ES context (null without one or
+// without a loader).
+const void* CurrentEsContext();
 
 // Processor time of the calling thread, for Counts::esCpuSeconds.
 double ThreadCpuSeconds();
@@ -203,6 +209,21 @@ inline bool RefusedInsideBegin(Context& c) {
 }
 
 inline bool IsOn(const Context& c, Capability cap) { return (c.a.enabled >> cap) & 1u; }
+
+inline void Assign4(float to[4], const float from[4]) { std::memcpy(to, from, 4 * sizeof(float)); }
+
+template <typename T>
+bool Same(const T& x, const T& y) {
+  return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+
+inline bool ValidFace(GLenum face) {
+  return face == GL_FRONT || face == GL_BACK || face == GL_FRONT_AND_BACK;
+}
+
+// Under GL_COLOR_MATERIAL, hands the current colour to the material
+// properties that follow it (gl/layer_lighting.cpp).
+void TrackColorMaterial(Context& c);
 
 Matrix& TopModelview(Context& c);
 Matrix& CurrentMatrix(Context& c);
@@ -231,6 +252,13 @@ bool Record(Context& c, const ListOp& op, const float* matrix);
 // carried out now.
 inline bool Recorded(Context& c, const ListOp& op, const float* matrix = nullptr) {
   return c.compilingList != 0 && Record(c, op, matrix);
+}
+
+// The way into every call that a list can hold and that may not come
+// between glBegin and glEnd: recorded into the list being compiled, refused
+// inside glBegin; true when it is to be carried out now.
+inline bool EnterCall(Context& c, const ListOp& op, const float* matrix = nullptr) {
+  return !Recorded(c, op, matrix) && !RefusedInsideBegin(c);
 }
 
 // Entry points for the list player that have no call of their own.

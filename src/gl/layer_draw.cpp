@@ -1,5 +1,5 @@
-// Where the layer meets ES 2.0: the entry points of the current context,
-// the one vertex buffer every batch streams through, the ES state brought
+// Where the layer meets ES 2.0: the one vertex buffer every batch streams
+// through, the ES state brought
 // to the layer's only where it differs, and the draw of a batch.
 
 #include <time.h>
@@ -10,12 +10,9 @@
 
 #include "gl/layer_context.h"
 #include "gl/shader_programs.h"
-#include "platform/window/gl_context.h"
 
 namespace gl11 {
 namespace {
-
-constexpr std::uint64_t Bit(Capability cap) { return std::uint64_t{1} << cap; }
 
 struct EsCapability {
   Capability cap;
@@ -62,35 +59,6 @@ double ThreadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-bool EnsureEs(Context& c) {
-  const void* now = platform::CurrentGlContextId();
-  if (now == nullptr) return false;
-  if (c.esReady && now == c.esContext) return true;
-  if (c.esReady) {
-    // Another context: the objects made in the old one are not here.
-    if (c.programs) c.programs->Abandon();
-    c.programs.reset();
-    c.textures.clear();
-    c.esReady = false;
-  }
-  const char* missing = nullptr;
-  if (!LoadEs2Functions(&c.es, &missing)) {
-    std::fprintf(stderr, "OpenGL ES 2.0 lacks %s; nothing is drawn\n", missing);
-    return false;
-  }
-  c.esContext = now;
-  c.esReady = true;
-  c.es.GenBuffers(1, &c.vertexBuffer);
-  c.batchLayoutSet = false;
-  // The layer hands ES tightly packed rows only.
-  c.es.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  c.programs = std::make_unique<ShaderPrograms>(c.es);
-  // What a new ES context has.
-  c.es_state = {};
-  c.es_state.enabled = Bit(kDither);
-  return true;
 }
 
 void ApplyEsState(Context& c) {
@@ -233,22 +201,11 @@ bool DrawBaked(Context& c, BakedGeometry& baked) {
 
 void ReleaseBaked(Context& c, BakedGeometry& baked) {
   if (baked.esContext == nullptr) return;
-  if (c.esReady && baked.esContext == c.esContext && platform::CurrentGlContextId() == c.esContext) {
+  if (c.esReady && baked.esContext == c.esContext && CurrentEsContext() == c.esContext) {
     c.es.DeleteBuffers(1, &baked.vertexBuffer);
     c.es.DeleteBuffers(1, &baked.indexBuffer);
   }
   baked.esContext = nullptr;
-}
-
-Context::~Context() {
-  // Objects are deleted only in their own context; a gone one took them along.
-  if (esReady && platform::CurrentGlContextId() == esContext) {
-    for (auto& entry : lists) ReleaseBaked(*this, entry.second.baked);
-    programs.reset();
-    es.DeleteBuffers(1, &vertexBuffer);
-  } else if (programs) {
-    programs->Abandon();
-  }
 }
 
 }  // namespace gl11

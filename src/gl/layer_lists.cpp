@@ -227,8 +227,7 @@ void DeleteLists(GLuint list, GLsizei range) {
 
 void ListBase(GLuint base) {
   Context& c = Current();
-  if (Recorded(c, {kOpListBase, base, 0, {}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpListBase, base, 0, {}})) return;
   c.a.listBase = base;
 }
 

@@ -35,8 +35,7 @@ Matrix& CurrentMatrix(Context& c) {
 
 void MatrixMode(GLenum mode) {
   Context& c = Current();
-  if (Recorded(c, {kOpMatrixMode, mode, 0, {}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpMatrixMode, mode, 0, {}})) return;
   // Texture matrices are not kept: GL_TEXTURE is refused like an unknown mode.
   if (mode != GL_MODELVIEW && mode != GL_PROJECTION) return SetError(c, GL_INVALID_ENUM);
   c.a.matrixMode = mode;
@@ -44,15 +43,13 @@ void MatrixMode(GLenum mode) {
 
 void LoadIdentity() {
   Context& c = Current();
-  if (Recorded(c, {kOpLoadIdentity, 0, 0, {}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpLoadIdentity, 0, 0, {}})) return;
   ChangeMatrix(c, [](Matrix* m) { *m = IdentityMatrix(); });
 }
 
 void PushMatrix() {
   Context& c = Current();
-  if (Recorded(c, {kOpPushMatrix, 0, 0, {}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpPushMatrix, 0, 0, {}})) return;
   if (c.a.matrixMode == GL_PROJECTION) {
     if (c.projectionTop + 1 >= kProjectionStackDepth) return SetError(c, GL_STACK_OVERFLOW);
     c.projection[c.projectionTop + 1] = c.projection[c.projectionTop];
@@ -66,8 +63,7 @@ void PushMatrix() {
 
 void PopMatrix() {
   Context& c = Current();
-  if (Recorded(c, {kOpPopMatrix, 0, 0, {}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpPopMatrix, 0, 0, {}})) return;
   if (c.a.matrixMode == GL_PROJECTION) {
     if (c.projectionTop == 0) return SetError(c, GL_STACK_UNDERFLOW);
     if (std::memcmp(&c.projection[c.projectionTop], &c.projection[c.projectionTop - 1], sizeof(Matrix)) != 0)
@@ -90,8 +86,7 @@ void MultMatrixForList(const float m[16]) {
 
 void Translatef(GLfloat x, GLfloat y, GLfloat z) {
   Context& c = Current();
-  if (Recorded(c, {kOpTranslate, 0, 0, {x, y, z, 0.0f}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpTranslate, 0, 0, {x, y, z, 0.0f}})) return;
   ChangeMatrix(c, [=](Matrix* m) { Translate(m, x, y, z); });
 }
 
@@ -101,15 +96,13 @@ void Translated(GLdouble x, GLdouble y, GLdouble z) {
 
 void Scalef(GLfloat x, GLfloat y, GLfloat z) {
   Context& c = Current();
-  if (Recorded(c, {kOpScale, 0, 0, {x, y, z, 0.0f}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpScale, 0, 0, {x, y, z, 0.0f}})) return;
   ChangeMatrix(c, [=](Matrix* m) { Scale(m, x, y, z); });
 }
 
 void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   Context& c = Current();
-  if (Recorded(c, {kOpRotate, 0, 0, {angle, x, y, z}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpRotate, 0, 0, {angle, x, y, z}})) return;
   ChangeMatrix(c, [=](Matrix* m) { Rotate(m, angle, x, y, z); });
 }
 

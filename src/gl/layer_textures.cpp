@@ -78,8 +78,7 @@ void DeleteTextures(GLsizei n, const GLuint* textures) {
 
 void BindTexture(GLenum target, GLuint texture) {
   Context& c = Current();
-  if (Recorded(c, {kOpBindTexture, target, texture, {}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpBindTexture, target, texture, {}})) return;
   if (target != GL_TEXTURE_2D) return SetError(c, GL_INVALID_ENUM);
   if (c.a.boundTexture == texture) return;
   FlushBatch(c);
@@ -88,8 +87,7 @@ void BindTexture(GLenum target, GLuint texture) {
 
 void TexParameteri(GLenum target, GLenum pname, GLint param) {
   Context& c = Current();
-  if (Recorded(c, {kOpTexParameter, pname, static_cast<GLenum>(param), {static_cast<float>(target)}})) return;
-  if (RefusedInsideBegin(c)) return;
+  if (!EnterCall(c, {kOpTexParameter, pname, static_cast<GLenum>(param), {static_cast<float>(target)}})) return;
   if (target != GL_TEXTURE_2D) return SetError(c, GL_INVALID_ENUM);
   GLint esParam = param;
   switch (pname) {

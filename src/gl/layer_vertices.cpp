@@ -50,18 +50,9 @@ void SetColor(Context& c, float r, float g, float b, float alpha) {
   if (Recorded(c, {kOpColor, 0, 0, {r, g, b, alpha}})) return;
   const float color[4] = {r, g, b, alpha};
   std::memcpy(c.a.color, color, sizeof color);
-  // Tracking keeps the material equal to the colour (the shaders read the
-  // colour per vertex; this keeps glGet and a later glDisable right).
-  if (IsOn(c, kColorMaterial) && c.a.colorMaterialMode == GL_AMBIENT_AND_DIFFUSE) {
-    if (c.a.colorMaterialFace != GL_BACK) {
-      std::memcpy(c.a.front.ambient, color, sizeof color);
-      std::memcpy(c.a.front.diffuse, color, sizeof color);
-    }
-    if (c.a.colorMaterialFace != GL_FRONT) {
-      std::memcpy(c.a.back.ambient, color, sizeof color);
-      std::memcpy(c.a.back.diffuse, color, sizeof color);
-    }
-  }
+  // The shaders read the colour per vertex; tracking keeps glGet and a
+  // later glDisable right.
+  TrackColorMaterial(c);
 }
 
 // Whether a vertex of the primitive lies outside the clip volume: then

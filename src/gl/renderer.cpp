@@ -1,7 +1,6 @@
 #include "gl/renderer.h"
 
 #include "gl/layer.h"
-#include "platform/window/gl_context.h"
 
 #ifndef ROZEVA_GL_DIRECT
 #include "gl/gl_call_table.h"
@@ -18,10 +17,8 @@ const GlCallTable kShaderCalls = {
 };
 Renderer current = Renderer::Fixed;
 #else
-// Built on the layer alone, every call is the layer's, and every context
-// it draws on is an ES one from the start.
+// Built on the layer alone, every call is the layer's.
 Renderer current = Renderer::Shaders;
-const bool esContexts = (platform::RequestGlApi(platform::GlApi::Es2), true);
 #endif
 
 }  // namespace
@@ -32,16 +29,18 @@ std::optional<Renderer> RendererNamed(const std::string& name) {
   return std::nullopt;
 }
 
-void UseRenderer(Renderer renderer) {
+void UseRenderer(Renderer renderer, const Loader& loader) {
 #ifndef ROZEVA_GL_DIRECT
   current = renderer;
   rozeva_gl = renderer == Renderer::Shaders ? kShaderCalls : kLibGlCalls;
 #else
   (void)renderer;
 #endif
-  platform::RequestGlApi(current == Renderer::Shaders ? platform::GlApi::Es2 : platform::GlApi::Desktop);
+  gl11::UseLoader(loader);
 }
 
 Renderer CurrentRenderer() { return current; }
+
+bool DrawsOnEs(Renderer renderer) { return renderer == Renderer::Shaders; }
 
 }  // namespace gl

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "frame/renderer_start.h"
 #include "gl/layer.h"
 #include "gl/mipmap_chain.h"
 #include "platform/window/gl_context.h"
@@ -27,6 +28,7 @@ class LayerOnEs : public ::testing::Test {
     platform::RequestGlApi(platform::GlApi::Desktop);
     ASSERT_TRUE(context_->Ready()) << context_->Error();
     context_->MakeCurrent();
+    gl11::UseLoader(PlatformGlLoader());
     gl11::ForgetContext();
   }
   void TearDown() override {

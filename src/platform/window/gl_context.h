@@ -58,9 +58,6 @@ void DeleteGlContext(GlContext* context);
 enum class GlApi { Desktop, Es2 };
 void RequestGlApi(GlApi api);
 GlApi RequestedGlApi();
-// Applies the requested kind to the attributes the next SDL context is made
-// with.
-void RequestGlApiAttributes();
 // An entry point of the current context's API, or null; for a GL loader.
 void* GlProcAddress(const char* name);
 // Stands for the current context (null without one); a new context gives a

@@ -118,7 +118,6 @@ GlApi requested = GlApi::Es2;
 
 void RequestGlApi(GlApi api) { requested = api; }
 GlApi RequestedGlApi() { return requested; }
-void RequestGlApiAttributes() {}
 
 void* GlProcAddress(const char* name) { return emscripten_webgl1_get_proc_address(name); }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/window/gl_context.h"
+#include "platform/window/desktop/gl_api_attributes.h"
 #include "platform/window/desktop/shader_cache.h"
 #include "platform/window/desktop/window_internal.h"
 
