@@ -14,7 +14,7 @@
 
 #include "capture/capture_services.h"
 #include "capture/frame_target.h"
-#include "platform/sound/desktop/offline_music_player.h"
+#include "platform/sound/offline_music_player.h"
 
 class CubeDemo;
 

@@ -10,7 +10,7 @@
 
 #include "capture/frame_clock.h"
 #include "capture/wav_writer.h"
-#include "platform/sound/desktop/offline_music_player.h"
+#include "platform/sound/offline_music_player.h"
 
 namespace capture {
 

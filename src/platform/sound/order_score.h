@@ -12,8 +12,6 @@
 
 namespace platform {
 
-constexpr int kScoreSliceFrames = 64;
-
 // The sample where frame k begins: k * mixRate / fps, halves rounded up.
 constexpr std::int64_t ScoreFrameStart(std::int64_t frame, int mixRate, int fps) {
   return (2 * frame * mixRate + fps) / (2 * static_cast<std::int64_t>(fps));
