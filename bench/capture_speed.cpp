@@ -34,11 +34,11 @@
 
 #include "capture/demo_stage.h"
 #include "capture/ffmpeg_pipe.h"
-#include "capture/frame_clock.h"
 #include "capture/frame_pipeline.h"
-#include "capture/music_score.h"
 #include "capture/png_file.h"
 #include "capture/wav_writer.h"
+#include "stage/frame_clock.h"
+#include "stage/music_score.h"
 
 namespace {
 
@@ -102,15 +102,15 @@ double Since(Clock::time_point start) {
 }
 
 // The k-th frame of a run: `frames` frames in kStretches runs, evenly spread.
-std::int64_t FrameAt(const capture::MusicScore& score, int frames, int i) {
+std::int64_t FrameAt(const stage::MusicScore& score, int frames, int i) {
   const int perStretch = std::max(1, frames / kStretches);
   const int stretch = i / perStretch;
   return std::min(score.EndFrame() - 1, score.EndFrame() * stretch / kStretches + i % perStretch);
 }
 
-Result Measure(capture::DemoStage& stage, const capture::MusicScore& score, const Case& c,
+Result Measure(capture::DemoStage& stage, const stage::MusicScore& score, const Case& c,
                int frames, const std::string& ffmpeg, const fs::path& scratch) {
-  const capture::FrameClock clock{kFps};
+  const stage::FrameClock clock{kFps};
   const fs::path video = scratch / "bench.mp4";
   capture::FfmpegPipe pipe;
   if (c.output == Output::Video) {
@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
                  error.empty() ? "no music module" : error.c_str());
     return 1;
   }
-  const capture::FrameClock clock{kFps};
-  const capture::MusicScore score = capture::ScoreFrames(
+  const stage::FrameClock clock{kFps};
+  const stage::MusicScore score = stage::ScoreFrames(
       stage.player(), stage.module(), clock, 0, clock.FirstFrameFrom(kWholeDemoSeconds), nullptr);
   const std::string ffmpeg = capture::FindFfmpeg();
 

@@ -4,27 +4,20 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "demo/cube_demo.h"
-#include "demo/demo_files.h"
 #include "frame/display_settings.h"
-#include "gl/gl_calls.h"
-#include "platform/sound/music_player.h"
-#include "platform/sound/order_score.h"
-#include "platform/window/gl_context.h"
 #include "platform/window/services.h"
 #include "platform/window/window.h"
+#include "stage/frame_clock.h"
+#include "stage/frame_stage.h"
 
 namespace {
 
 constexpr int kColourBits = 24;
-// The warm-up plays the demo's start as the capture program's does: 60
-// frames a second, the module mixed at the demo's rate, up to order 15,
-// where the demo ends.
+// The warm-up plays the demo's start as the capture program's does, at its
+// default 60 frames a second.
 constexpr int kWarmupFps = 60;
-constexpr int kDemoMixRate = 44100;
-constexpr int kLastOrder = 15;
 
 bool ParseWhole(const std::string& text, long long low, long long high, long long* value) {
   if (text.empty()) return false;
@@ -59,52 +52,6 @@ bool ParseSize(const std::string& text, int* width, int* height) {
   *height = static_cast<int>(h);
   return true;
 }
-
-// The clock stands still at the tick the caller sets; the rest is the page's.
-class TickServices : public platform::Services {
- public:
-  explicit TickServices(platform::Services& page) : page_(page) {}
-  std::uint32_t TickCount() override { return tick; }
-  platform::MessageAnswer ShowMessage(const platform::MessageBoxRequest& request) override {
-    return page_.ShowMessage(request);
-  }
-  platform::WindowId FocusedWindow() override { return page_.FocusedWindow(); }
-  platform::DisplayChange ChangeDisplayMode(const platform::DisplayModeRequest& request) override {
-    return page_.ChangeDisplayMode(request);
-  }
-  void RestoreDisplayMode() override { page_.RestoreDisplayMode(); }
-  platform::DisplaySize DesktopSize() override { return page_.DesktopSize(); }
-  std::int64_t DefaultWindowProc(platform::Window* window, platform::MessageId id, std::uint64_t wParam,
-                                 std::int64_t lParam) override {
-    return page_.DefaultWindowProc(window, id, wParam, lParam);
-  }
-  std::uint32_t tick = 0;
-
- private:
-  platform::Services& page_;
-};
-
-// No sound: every module answers the order the caller holds, as the
-// capture's player does for a single frame.
-class HeldOrderPlayer : public platform::MusicPlayer {
- public:
-  bool Init(int, int, unsigned) override { return true; }
-  platform::ModuleHandle LoadSong(const char* name) override {
-    std::FILE* file = name != nullptr ? std::fopen(name, "rb") : nullptr;
-    if (file == nullptr) return nullptr;
-    std::fclose(file);
-    return reinterpret_cast<platform::ModuleHandle>(&held_);
-  }
-  bool PlaySong(platform::ModuleHandle module) override { return module != nullptr; }
-  int GetOrder(platform::ModuleHandle module) override { return module != nullptr ? held : -1; }
-  bool StopSong(platform::ModuleHandle module) override { return module != nullptr; }
-  bool FreeSong(platform::ModuleHandle module) override { return module != nullptr; }
-  void Close() override {}
-  int held = 0;
-
- private:
-  int held_ = 0;
-};
 
 // Takes the page's frame, so that what was drawn is on the canvas.
 void Present(CubeDemo* demo) { platform::SwapBuffers(demo->windowHandle); }
@@ -183,41 +130,23 @@ bool ParseFramePageArguments(int argc, char** argv, FramePageRequest* request, s
 }
 
 int RunFramePage(const FramePageRequest& request) {
-  TickServices services(platform::Current());
-  HeldOrderPlayer player;
-  platform::Install(&services);
-  platform::InstallMusicPlayer(&player);
-  auto* demo = new CubeDemo(DisplaySettings{request.width, request.height, kColourBits, false});
-  if (platform::GetCurrentGlContext() == nullptr) {
+  // Never taken down: the program exits once the frames are drawn, and the
+  // demo's window must keep the last one on the canvas.
+  stage::FrameStage& stage = *new stage::FrameStage;
+  std::string error;
+  if (!stage.MakeDemo(DisplaySettings{request.width, request.height, kColourBits, false}, &error)) {
     std::fprintf(stderr, "rozeva: no WebGL context\n");
     return 1;
   }
-  demo->Init();
+  CubeDemo* demo = stage.demo();
   demo->Resize(request.width, request.height);
-  player.held = request.order;
-  services.tick = request.tick;
   if (request.mode == FramePageMode::Frame) {
     // The warm-up frames leave behind the state some scenes inherit.
-    if (request.warmupFrames > 0) {
-      const std::vector<int> orders =
-          platform::ScoreModuleOrders(kModuleFile, kDemoMixRate, kWarmupFps, request.warmupFrames, kLastOrder);
-      if (orders.empty()) {
-        std::fprintf(stderr, "rozeva: the music module cannot be loaded; the warm-up follows it\n");
-        return 2;
-      }
-      for (std::size_t k = 0; k < orders.size(); ++k) {
-        player.held = orders[k];
-        const auto frame = static_cast<std::int64_t>(k);
-        services.tick = static_cast<std::uint32_t>((2 * frame * 1000 + kWarmupFps) / (2 * kWarmupFps));
-        demo->frameCounter = static_cast<std::int32_t>(k);
-        demo->Render();
-      }
-      player.held = request.order;
-      services.tick = request.tick;
+    if (request.warmupFrames > 0 && !stage.WarmUp(stage::FrameClock{kWarmupFps}, request.warmupFrames)) {
+      std::fprintf(stderr, "rozeva: the music module cannot be loaded; the warm-up follows it\n");
+      return 2;
     }
-    demo->frameCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(request.frameCount) - 1u);
-    demo->Render();
-    glFinish();
+    stage.Draw(request.order, request.tick, request.frameCount);
     Present(demo);
     SetTitle(demo, "frame ready");
     return 0;
@@ -230,8 +159,7 @@ int RunFramePage(const FramePageRequest& request) {
   for (;;) {
     const std::uint32_t now = platform::FaceServices().TickCount();
     if (now - startTick >= static_cast<std::uint32_t>(request.seconds * 1000.0)) break;
-    services.tick = request.tick + (now - startTick);
-    demo->Render();
+    stage.DrawNext(request.order, request.tick + (now - startTick));
     Present(demo);
     ++frames;
   }

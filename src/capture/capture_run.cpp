@@ -14,20 +14,22 @@
 
 #include "capture/demo_stage.h"
 #include "capture/ffmpeg_pipe.h"
-#include "capture/frame_clock.h"
 #include "capture/frame_pipeline.h"
-#include "capture/music_score.h"
 #include "capture/output_files.h"
 #include "capture/png_file.h"
 #include "capture/progress_bar.h"
 #include "capture/wav_writer.h"
 #include "platform/window/shutdown_signals.h"
+#include "stage/frame_clock.h"
+#include "stage/music_score.h"
 
 namespace capture {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using stage::FrameClock;
+using stage::MusicScore;
 
 constexpr char kDefaultVideo[] = "ro-zeva.mp4";
 constexpr char kVideoExtension[] = ".mp4";
@@ -197,7 +199,7 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
   WavWriter sound;
   if (!sound.Open(wav.path().string(), stage.player().MixRate()))
     return Fail(kExitFailed, CannotWrite(wav.path(), errno));
-  const MusicScore score = ScoreFrames(stage.player(), stage.module(), clock, first, limit, &sound);
+  const MusicScore score = stage::ScoreFrames(stage.player(), stage.module(), clock, first, limit, &sound);
   if (!sound.Close()) return Fail(kExitFailed, CannotWrite(wav.path(), errno));
   if (platform::TakeShutdownSignal() != 0) return Fail(kExitFailed, Interrupted(0));
   const std::int64_t end = score.EndFrame();
@@ -320,13 +322,8 @@ int RunSingleFrame(const CaptureOptions& options, const std::string& bundledAsse
   if (!stage.Open(options.width, options.height, &error)) return Fail(kExitFailed, error);
 
   if (options.warmupFrames > 0) {
-    if (!stage.MusicLoaded())
+    if (!stage.WarmUp(FrameClock{options.fps}, options.warmupFrames))
       return Fail(kExitBadUsage, "the music module cannot be loaded from the assets folder; --warmup follows it");
-    const FrameClock clock{options.fps};
-    const MusicScore score =
-        ScoreFrames(stage.player(), stage.module(), clock, 0, options.warmupFrames, nullptr);
-    for (std::int64_t k = 0; k < score.EndFrame(); ++k)
-      stage.DrawUnseen(score.orders[k], clock.TickAt(k), static_cast<std::int32_t>(k + 1));
   }
   stage.Draw(options.order, options.tick, options.frameCount);
   std::vector<std::uint8_t> rgb;

@@ -6,18 +6,20 @@
 #include <cstdio>
 #include <string>
 
+#include "stage/music_score.h"
+
 namespace capture {
 
-class WavWriter {
+class WavWriter : public stage::SoundSink {
  public:
   WavWriter() = default;
-  ~WavWriter();
+  ~WavWriter() override;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
   bool Open(const std::string& path, int sampleRate);
   // Interleaved left/right samples in -1..1; beyond that they are clipped.
-  void Append(const float* interleavedStereo, int frames);
+  void Append(const float* interleavedStereo, int frames) override;
   // False when anything could not be written.
   bool Close();
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "capture/frame_clock.h"
+#include "stage/frame_clock.h"
 
 namespace {
 
 using capture::CaptureMode;
 using capture::CaptureOptions;
-using capture::FrameClock;
+using stage::FrameClock;
 using capture::ParseCaptureOptions;
 
 capture::ParsedOptions Parse(std::vector<const char*> args) {

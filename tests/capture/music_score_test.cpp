@@ -3,7 +3,7 @@
 // that frame's time, whatever the frame rate, and the sound written for a
 // capture that starts later is exactly the tail of the whole sound.
 
-#include "capture/music_score.h"
+#include "stage/music_score.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,11 +13,13 @@
 #include <iterator>
 #include <string>
 
+#include "capture/wav_writer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using capture::FrameClock;
-using capture::MusicScore;
+using stage::FrameClock;
+using stage::MusicScore;
 
 constexpr double kWholeDemoSeconds = 600.0;
 constexpr std::size_t kWavHeaderBytes = 44;
@@ -37,9 +39,9 @@ class MusicScoreTest : public ::testing::Test {
       EXPECT_TRUE(sound.Open(wav.string(), player.MixRate()));
     }
     const FrameClock clock{fps};
-    MusicScore score = capture::ScoreFrames(player, handle, clock, firstFrame,
-                                            clock.FirstFrameFrom(kWholeDemoSeconds),
-                                            wav.empty() ? nullptr : &sound);
+    MusicScore score = stage::ScoreFrames(player, handle, clock, firstFrame,
+                                          clock.FirstFrameFrom(kWholeDemoSeconds),
+                                          wav.empty() ? nullptr : &sound);
     if (!wav.empty()) {
       EXPECT_TRUE(sound.Close());
     }
@@ -63,7 +65,7 @@ TEST_F(MusicScoreTest, OrdersRunFromTheFirstToTheLastBeforeTheEndAndAgreeAcrossF
   const MusicScore at60 = Score(60, 0, {});
   ASSERT_FALSE(at10.orders.empty());
   EXPECT_EQ(at10.orders.front(), 0);
-  EXPECT_EQ(at10.orders.back(), capture::kLastOrder - 1);
+  EXPECT_EQ(at10.orders.back(), stage::kLastOrder - 1);
   for (std::size_t k = 1; k < at10.orders.size(); ++k) {
     ASSERT_GE(at10.orders[k], at10.orders[k - 1]) << "frame " << k;
     ASSERT_LE(at10.orders[k], at10.orders[k - 1] + 1) << "frame " << k;

@@ -1,15 +1,12 @@
 #include "platform/sound/browser/web_audio_music_player.h"
 
 #include <emscripten.h>
-#include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/bitmap/read_only_file.h"
 #include "platform/sound/browser/web_audio_output.h"
-#include "platform/sound/module_file_check.h"
 
 namespace platform {
 namespace {
@@ -20,10 +17,6 @@ constexpr int kHighestMixRateHz = 192000;
 // which also draws; a shorter block underruns while a frame is drawn.
 // The scenes do not lag by it: each block's playback time is known.
 constexpr int kBlockFrames = 4096;
-// The mixer asks for the order after every slice of this many frames, as
-// the desktop's does, so both place an order change at the same frame.
-constexpr int kOrderSliceFrames = 64;
-constexpr std::size_t kMaxModuleBytes = 64 << 20;
 constexpr double kNsPerSecond = 1e9;
 constexpr double kNsPerMs = 1e6;
 
@@ -31,19 +24,6 @@ constexpr double kNsPerMs = 1e6;
 WebAudioMusicPlayer* outputOwner = nullptr;
 
 }  // namespace
-
-class MusicModule {
- public:
-  explicit MusicModule(openmpt_module* decoded) : module(decoded) {}
-  ~MusicModule() { openmpt_module_destroy(module); }
-  MusicModule(const MusicModule&) = delete;
-  MusicModule& operator=(const MusicModule&) = delete;
-
-  openmpt_module* module;
-  int mixedOrder = 0;
-  bool ended = false;
-  int stoppedOrder = 0;  // the order answered while not playing
-};
 
 WebAudioMusicPlayer::WebAudioMusicPlayer() = default;
 WebAudioMusicPlayer::~WebAudioMusicPlayer() { Close(); }
@@ -59,33 +39,10 @@ bool WebAudioMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigne
   return true;
 }
 
-bool WebAudioMusicPlayer::Holds(ModuleHandle module) const {
-  if (module == nullptr) return false;
-  return std::any_of(modules_.begin(), modules_.end(),
-                     [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; });
-}
-
-ModuleHandle WebAudioMusicPlayer::LoadSong(const char* name) {
-  if (name == nullptr) return nullptr;
-  ReadOnlyFile file;
-  if (!file.Open(name, kMaxModuleBytes)) return nullptr;
-  if (!ModuleDataComplete(file.Data(), file.Size())) return nullptr;
-  // Failures are silent: nothing on the console.
-  openmpt_module* decoded =
-      openmpt_module_create_from_memory2(file.Data(), file.Size(), &openmpt_log_func_silent, nullptr,
-                                         &openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
-  if (decoded == nullptr) return nullptr;
-  // At the end: silence, no fade-out that would already report order 0.
-  openmpt_module_ctl_set_text(decoded, "play.at_end", "stop");
-  modules_.push_back(std::make_unique<MusicModule>(decoded));
-  return modules_.back().get();
-}
+ModuleHandle WebAudioMusicPlayer::LoadSong(const char* name) { return modules_.Load(name); }
 
 bool WebAudioMusicPlayer::PlaySong(ModuleHandle module) {
-  if (!initialised_ || !Holds(module)) return false;
-  if (openmpt_module_set_position_order_row(module->module, 0, 0) < 0) return false;
-  module->ended = false;
-  module->mixedOrder = openmpt_module_get_current_order(module->module);
+  if (!initialised_ || !modules_.Holds(module) || !module->Restart()) return false;
   mixedFrames_ = 0;
   pendingFirst_ = 0;
   pendingCount_ = 0;
@@ -101,7 +58,7 @@ bool WebAudioMusicPlayer::PlaySong(ModuleHandle module) {
       StartSilentClock();
     }
   }
-  timeline_.Start(mixRate_, module->mixedOrder, kBlockFrames, kBlockFrames);
+  timeline_.Start(mixRate_, module->mixedOrder(), kBlockFrames, kBlockFrames);
   return true;
 }
 
@@ -119,7 +76,7 @@ void WebAudioMusicPlayer::FallBackToSilence() {
   while (pendingCount_ > 0) DeliverOldestBlock();
   StartSilentClock();
   if (playing_ != nullptr && mixedFrames_ == 0)
-    timeline_.Start(mixRate_, playing_->mixedOrder, kBlockFrames, kBlockFrames);
+    timeline_.Start(mixRate_, playing_->mixedOrder(), kBlockFrames, kBlockFrames);
 }
 
 std::int64_t WebAudioMusicPlayer::NowNs() const {
@@ -147,29 +104,15 @@ void WebAudioMusicPlayer::MixPlaying(float* left, float* right, int frames, std:
   if (pendingCount_ == kMaxPendingBlocks) DeliverOldestBlock();
   PendingBlock& block = pending_[(pendingFirst_ + pendingCount_) % kMaxPendingBlocks];
   block.startNs = startNs;
-  block.changeCount = 0;
+  block.changes.count = 0;
   // The song's first order sounds with its first block.
-  if (mixedFrames_ == 0) ReportOrderChangeHeardAt(song->mixedOrder, HeardAtPerformanceMs(startNs, 0));
-  int done = 0;
-  while (!song->ended && done < frames) {
-    const int slice = std::min(kOrderSliceFrames, frames - done);
-    const auto got = static_cast<int>(openmpt_module_read_float_stereo(
-        song->module, mixRate_, static_cast<std::size_t>(slice), left + done, right + done));
-    // A short read is the end of the song, where the decoder already
-    // reports the order it would restart from: not an order heard.
-    if (got == slice) {
-      const int order = openmpt_module_get_current_order(song->module);
-      if (order != song->mixedOrder && block.changeCount < kMaxChangesPerBlock) {
-        block.changes[block.changeCount++] = OrderChange{mixedFrames_ + done, order};
-        song->mixedOrder = order;
-        ReportOrderChangeHeardAt(order, HeardAtPerformanceMs(startNs, done));
-      }
-    }
-    done += got;
-    if (got < slice) song->ended = true;
+  if (mixedFrames_ == 0) ReportOrderChangeHeardAt(song->mixedOrder(), HeardAtPerformanceMs(startNs, 0));
+  song->Mix(mixRate_, StereoBuffer::Planar(left, right), frames, mixedFrames_, &block.changes);
+  for (std::size_t i = 0; i < block.changes.count; ++i) {
+    const OrderChange& change = block.changes.changes[i];
+    ReportOrderChangeHeardAt(change.order,
+                             HeardAtPerformanceMs(startNs, static_cast<int>(change.frame - mixedFrames_)));
   }
-  std::fill(left + done, left + frames, 0.0f);
-  std::fill(right + done, right + frames, 0.0f);
   mixedFrames_ += frames;  // the silence after the end is heard time too
   block.endFrame = mixedFrames_;
   ++pendingCount_;
@@ -182,7 +125,7 @@ double WebAudioMusicPlayer::HeardAtPerformanceMs(std::int64_t blockStartNs, int 
 
 void WebAudioMusicPlayer::DeliverOldestBlock() {
   const PendingBlock& block = pending_[pendingFirst_];
-  timeline_.Delivered(block.changes.data(), block.changeCount, block.endFrame, block.startNs);
+  timeline_.Delivered(block.changes.changes.data(), block.changes.count, block.endFrame, block.startNs);
   if (!firstBlockReported_) {
     firstBlockReported_ = true;
     ReportMusicHeardAt(clock_ == Clock::WebAudio ? ContextSecondsToPerformanceMs(block.startNs / kNsPerSecond)
@@ -208,12 +151,12 @@ void WebAudioMusicPlayer::MixSilentlyUntil(std::int64_t nowNs) {
 
 int WebAudioMusicPlayer::GetOrder(ModuleHandle module) {
   int order = -1;
-  if (Holds(module) && module == playing_) {
+  if (modules_.Holds(module) && module == playing_) {
     const std::int64_t nowNs = NowNs();
     if (clock_ == Clock::Silent) MixSilentlyUntil(nowNs);
     DeliverHeardBlocks(nowNs);
     order = timeline_.AudibleOrder(nowNs);
-  } else if (Holds(module)) {
+  } else if (modules_.Holds(module)) {
     order = module->stoppedOrder;
   }
   ReportOrderAnswered(order);
@@ -221,7 +164,7 @@ int WebAudioMusicPlayer::GetOrder(ModuleHandle module) {
 }
 
 bool WebAudioMusicPlayer::StopSong(ModuleHandle module) {
-  if (!Holds(module)) return false;
+  if (!modules_.Holds(module)) return false;
   if (module == playing_) {
     module->stoppedOrder = GetOrder(module);
     playing_ = nullptr;
@@ -232,9 +175,7 @@ bool WebAudioMusicPlayer::StopSong(ModuleHandle module) {
 
 bool WebAudioMusicPlayer::FreeSong(ModuleHandle module) {
   if (!StopSong(module)) return false;
-  modules_.erase(std::remove_if(modules_.begin(), modules_.end(),
-                                [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; }),
-                 modules_.end());
+  modules_.Free(module);
   return true;
 }
 
@@ -245,7 +186,7 @@ void WebAudioMusicPlayer::Close() {
   }
   playing_ = nullptr;
   pendingCount_ = 0;
-  modules_.clear();
+  modules_.Clear();
   clock_ = Clock::None;
   initialised_ = false;
 }

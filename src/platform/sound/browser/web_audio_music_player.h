@@ -1,8 +1,8 @@
 #pragma once
-// The browser's music player: libopenmpt (its C API, compiled into the same
-// wasm) mixes the module block by block as Web Audio's ScriptProcessorNode
-// asks for it (web_audio_output), and the order heard now is answered from
-// each block's playback time.
+// The browser's music player: the shared module mixer (music_module, on
+// libopenmpt compiled into the same wasm) mixes the module block by block as
+// Web Audio's ScriptProcessorNode asks for it (web_audio_output), and the
+// order heard now is answered from each block's playback time.
 //
 // Implemented: everything the MusicPlayer interface asks; the AudioContext
 // is created and resumed by PlaySong (the page starts the song after a
@@ -18,10 +18,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/sound/audible_order.h"
+#include "platform/sound/loaded_modules.h"
+#include "platform/sound/music_module.h"
 #include "platform/sound/music_player.h"
 
 namespace platform {
@@ -55,18 +56,15 @@ class WebAudioMusicPlayer : public MusicPlayer {
 
   // One mixed block waiting to be heard: the timeline is told of it only
   // when its first frame sounds, so it never answers an order early.
-  static constexpr std::size_t kMaxChangesPerBlock = 16;
   struct PendingBlock {
     std::int64_t startNs;   // when its first frame is heard
     std::int64_t endFrame;  // frames mixed up to its end
-    std::size_t changeCount;
-    std::array<OrderChange, kMaxChangesPerBlock> changes;
+    MixedOrderChanges changes;
   };
   // Web Audio mixes two or three blocks ahead; the rest is for the silent
   // clock catching up after the page was held up.
   static constexpr std::size_t kMaxPendingBlocks = 64;
 
-  bool Holds(ModuleHandle module) const;
   void StartSilentClock();
   void MixPlaying(float* left, float* right, int frames, std::int64_t startNs);
   // When a frame of a block is heard, in performance ms (for the page).
@@ -83,7 +81,7 @@ class WebAudioMusicPlayer : public MusicPlayer {
   std::vector<float> block_;
   std::int64_t silentStartNs_ = 0;  // Silent: when frame 0 is heard
 
-  std::vector<std::unique_ptr<MusicModule>> modules_;
+  LoadedModules modules_;
   MusicModule* playing_ = nullptr;
   std::int64_t mixedFrames_ = 0;
   bool firstBlockReported_ = false;

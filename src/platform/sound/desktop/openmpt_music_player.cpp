@@ -1,22 +1,16 @@
 #include "platform/sound/desktop/openmpt_music_player.h"
 
-#include "platform/bitmap/read_only_file.h"
 #include "platform/sound/audio_offset.h"
 #include "platform/sound/desktop/alsa_buffer_probe.h"
 #include "platform/sound/desktop/alsa_messages.h"
 #include "platform/sound/desktop/process_continued.h"
 #include "platform/sound/desktop/silent_output_pace.h"
 #include "platform/sound/output_lag.h"
-#include "platform/sound/module_file_check.h"
-
-#include <libopenmpt/libopenmpt.hpp>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstring>
-#include <memory>
-#include <ostream>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -27,11 +21,6 @@ constexpr int kHighestMixRateHz = 192000;
 // About 23 ms at 44.1 kHz: short enough for the scenes to follow the sound
 // closely, long enough not to underrun on a busy machine.
 constexpr int kDeviceBufferFrames = 1024;
-// The mixer asks for the order after every slice of this many frames, so an
-// order change is placed to within 1.5 ms at 44.1 kHz.
-constexpr int kOrderSliceFrames = 64;
-constexpr std::size_t kMaxChangesPerBuffer = 16;
-constexpr std::size_t kMaxModuleBytes = 64 << 20;
 // PipeWire's graph rate unless configured otherwise (both Debian releases).
 constexpr int kPipeWireGraphRateHz = 48000;
 constexpr std::int64_t kMsPerSecond = 1000;
@@ -43,18 +32,6 @@ std::int64_t NowNs() {
 }
 
 }  // namespace
-
-class MusicModule {
- public:
-  explicit MusicModule(std::unique_ptr<openmpt::module> decoded) : module(std::move(decoded)) {}
-
-  std::unique_ptr<openmpt::module> module;
-  // Mixing state, touched only under the player's mixMutex_.
-  int mixedOrder = 0;
-  bool ended = false;
-  // Window thread only: the order answered while not playing.
-  int stoppedOrder = 0;
-};
 
 OpenMptMusicPlayer::OpenMptMusicPlayer() = default;
 OpenMptMusicPlayer::~OpenMptMusicPlayer() { Close(); }
@@ -171,7 +148,7 @@ void OpenMptMusicPlayer::SetOutput(Output output, int mixRate, int bufferFrames,
   lagFrames_ = lagFrames;
   // A song started while the output was opening has not sounded yet: its
   // timeline starts again with the output's real figures.
-  if (playing_ != nullptr) timeline_.Start(mixRate_, playing_->mixedOrder, lagFrames_, bufferFrames_);
+  if (playing_ != nullptr) timeline_.Start(mixRate_, playing_->mixedOrder(), lagFrames_, bufferFrames_);
   readyNs_ = NowNs();
   output_ = output;
 }
@@ -207,98 +184,45 @@ void OpenMptMusicPlayer::SdlCallback(void* self, Uint8* stream, int bytes) {
 
 void OpenMptMusicPlayer::MixForOutput(float* out, int frames, std::int64_t nowNs) {
   std::lock_guard<std::mutex> lock(mixMutex_);
-  std::array<OrderChange, kMaxChangesPerBuffer> changes{};
-  std::size_t changeCount = 0;
-  int done = 0;
   MusicModule* song = playing_;
-  if (song != nullptr && !song->ended) {
-    try {
-      while (done < frames) {
-        const int slice = std::min(kOrderSliceFrames, frames - done);
-        const auto got = static_cast<int>(song->module->read_interleaved_stereo(
-            mixRate_, static_cast<std::size_t>(slice), out + kChannels * done));
-        // A short read is the end of the song, where the decoder already
-        // reports the order it would restart from: not an order heard.
-        if (got == slice) {
-          const int order = song->module->get_current_order();
-          if (order != song->mixedOrder && changeCount < kMaxChangesPerBuffer) {
-            changes[changeCount++] = OrderChange{mixedFrames_ + done, order};
-            song->mixedOrder = order;
-          }
-        }
-        done += got;
-        if (got < slice) {
-          song->ended = true;
-          break;
-        }
-      }
-    } catch (...) {
-      song->ended = true;  // a decoding fault ends the song, never the program
-    }
+  if (song == nullptr) {
+    std::fill(out, out + kChannels * frames, 0.0f);
+    return;
   }
-  std::fill(out + kChannels * done, out + kChannels * frames, 0.0f);
-  if (song == nullptr) return;
+  MixedOrderChanges changes;
+  song->Mix(mixRate_, StereoBuffer::Interleaved(out), frames, mixedFrames_, &changes);
   mixedFrames_ += frames;  // the silence after the end is heard time too
-  timeline_.Delivered(changes.data(), changeCount, mixedFrames_, nowNs);
+  timeline_.Delivered(changes.changes.data(), changes.count, mixedFrames_, nowNs);
 }
 
-bool OpenMptMusicPlayer::Holds(ModuleHandle module) const {
-  if (module == nullptr) return false;
-  return std::any_of(modules_.begin(), modules_.end(),
-                     [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; });
-}
-
-ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) {
-  if (name == nullptr) return nullptr;
-  // Opened as the bitmap loader opens its files: a named pipe or a device
-  // in the module's place is a load failure, not a wait for a writer.
-  ReadOnlyFile file;
-  if (!file.Open(name, kMaxModuleBytes)) return nullptr;
-  if (!ModuleDataComplete(file.Data(), file.Size())) return nullptr;
-  try {
-    std::ostream discard(nullptr);  // failures are silent: no log on stderr
-    auto decoded = std::make_unique<openmpt::module>(file.Data(), file.Size(), discard);
-    // At the end: silence, no fade-out that would already report order 0.
-    decoded->ctl_set_text("play.at_end", "stop");
-    modules_.push_back(std::make_unique<MusicModule>(std::move(decoded)));
-    return modules_.back().get();
-  } catch (...) {
-    return nullptr;
-  }
-}
+ModuleHandle OpenMptMusicPlayer::LoadSong(const char* name) { return modules_.Load(name); }
 
 bool OpenMptMusicPlayer::PlaySong(ModuleHandle module) {
   // A song may start while the output is still opening (see SetOutput).
-  if (!Holds(module) || (output_ == Output::None && !opener_.joinable())) return false;
+  if (!modules_.Holds(module) || (output_ == Output::None && !opener_.joinable())) return false;
   std::lock_guard<std::mutex> lock(mixMutex_);
-  try {
-    module->module->set_position_order_row(0, 0);
-  } catch (...) {
-    return false;
-  }
-  module->ended = false;
-  module->mixedOrder = module->module->get_current_order();
+  if (!module->Restart()) return false;
   mixedFrames_ = 0;
-  timeline_.Start(mixRate_, module->mixedOrder, lagFrames_, bufferFrames_);
+  timeline_.Start(mixRate_, module->mixedOrder(), lagFrames_, bufferFrames_);
   playing_ = module;
   return true;
 }
 
 int OpenMptMusicPlayer::GetOrder(ModuleHandle module) {
-  if (!Holds(module)) return -1;
+  if (!modules_.Holds(module)) return -1;
   // playing_ is written only on this thread, so reading it here needs no lock.
   if (module == playing_) return timeline_.AudibleOrder(NowNs());
   return module->stoppedOrder;
 }
 
 int OpenMptMusicPlayer::MixedOrder(ModuleHandle module) {
-  if (!Holds(module)) return -1;
+  if (!modules_.Holds(module)) return -1;
   if (module == playing_) return timeline_.MixedOrder();
   return module->stoppedOrder;
 }
 
 bool OpenMptMusicPlayer::StopSong(ModuleHandle module) {
-  if (!Holds(module)) return false;
+  if (!modules_.Holds(module)) return false;
   if (module == playing_) {
     module->stoppedOrder = timeline_.AudibleOrder(NowNs());
     std::lock_guard<std::mutex> lock(mixMutex_);
@@ -309,9 +233,7 @@ bool OpenMptMusicPlayer::StopSong(ModuleHandle module) {
 
 bool OpenMptMusicPlayer::FreeSong(ModuleHandle module) {
   if (!StopSong(module)) return false;
-  modules_.erase(std::remove_if(modules_.begin(), modules_.end(),
-                                [module](const std::unique_ptr<MusicModule>& m) { return m.get() == module; }),
-                 modules_.end());
+  modules_.Free(module);
   return true;
 }
 
@@ -333,7 +255,7 @@ void OpenMptMusicPlayer::Close() {
     std::lock_guard<std::mutex> lock(mixMutex_);
     playing_ = nullptr;
   }
-  modules_.clear();
+  modules_.Clear();
   driver_.clear();
   output_ = Output::None;
 }

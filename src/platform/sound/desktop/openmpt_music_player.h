@@ -1,5 +1,5 @@
 #pragma once
-// The real music player: libopenmpt decodes and mixes the module on SDL's
+// The real music player: the shared module mixer (music_module) runs on SDL's
 // audio thread (44.1 kHz stereo float); the window thread only asks for the
 // audible order. Without an audio device (no sound card, or SDL's dummy
 // driver chosen) the mixing runs silently on a thread of ours paced by the
@@ -15,13 +15,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/sound/audible_order.h"
+#include "platform/sound/loaded_modules.h"
 #include "platform/sound/music_player.h"
 
 namespace platform {
@@ -78,7 +77,6 @@ class OpenMptMusicPlayer : public MusicPlayer {
   void SetOutput(Output output, int mixRate, int bufferFrames, std::int64_t lagFrames);
   bool OpenTimerOutput(int mixRate);
   void StartTimerThread();
-  bool Holds(ModuleHandle module) const;
   static void SdlCallback(void* self, Uint8* stream, int bytes);
 
   // Set by the opening thread; the figures under mixMutex_.
@@ -98,7 +96,7 @@ class OpenMptMusicPlayer : public MusicPlayer {
 
   // Owned by the window thread; the mixer reaches a module only through
   // playing_, which is changed and read under mixMutex_.
-  std::vector<std::unique_ptr<MusicModule>> modules_;
+  LoadedModules modules_;
   std::mutex mixMutex_;
   MusicModule* playing_ = nullptr;
   std::int64_t mixedFrames_ = 0;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace capture {
+namespace stage {
 
 constexpr std::uint32_t kFirstTickMs = 0;
 
@@ -20,4 +20,4 @@ struct FrameClock {
   std::int64_t FirstFrameFrom(double seconds) const;
 };
 
-}  // namespace capture
+}  // namespace stage

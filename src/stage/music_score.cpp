@@ -1,8 +1,6 @@
-#include "capture/music_score.h"
+#include "stage/music_score.h"
 
-#include <algorithm>
-
-namespace capture {
+namespace stage {
 namespace {
 
 constexpr int kChannels = 2;
@@ -11,7 +9,7 @@ constexpr int kChannels = 2;
 
 MusicScore ScoreFrames(platform::OfflineMusicPlayer& player, platform::ModuleHandle module,
                        const FrameClock& clock, std::int64_t firstFrame, std::int64_t frameLimit,
-                       WavWriter* sound) {
+                       SoundSink* sound) {
   MusicScore score;
   const int rate = player.MixRate();
   std::vector<float> buffer;
@@ -28,4 +26,4 @@ MusicScore ScoreFrames(platform::OfflineMusicPlayer& player, platform::ModuleHan
   return score;
 }
 
-}  // namespace capture
+}  // namespace stage

@@ -1,8 +1,8 @@
-#include "capture/frame_clock.h"
+#include "stage/frame_clock.h"
 
 #include <cmath>
 
-namespace capture {
+namespace stage {
 namespace {
 
 constexpr std::int64_t kMsPerSecond = 1000;
@@ -29,4 +29,4 @@ std::int64_t FrameClock::FirstFrameFrom(double seconds) const {
   return static_cast<std::int64_t>(std::ceil(seconds * fps - kFrameSlack));
 }
 
-}  // namespace capture
+}  // namespace stage
