@@ -39,11 +39,11 @@
 #include "frame/display_settings.h"
 #include "frame/entry_point.h"
 #include "frame/gl_window.h"
-#include "platform/window/gl_context.h"
-#include "platform/window/message_queue.h"
 #include "platform/sound/desktop/openmpt_music_player.h"
 #include "platform/sound/recording_music_player.h"
-#include "platform/window/swap_interval.h"
+#include "platform/window/desktop/swap_interval.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/message_queue.h"
 #include "processor_time.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/window/desktop/message_box_window.h"
+#include "platform/dialogs/message_box_window.h"
 #include "support/x11_driver.h"
 
 namespace {

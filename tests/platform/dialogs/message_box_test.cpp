@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/window/desktop/message_box_window.h"
+#include "platform/dialogs/message_box_window.h"
 #include "platform/window/shutdown_signals.h"
 #include "support/x11_driver.h"
 

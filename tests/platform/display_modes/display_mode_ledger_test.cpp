@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "platform/window/desktop/display_mode_ledger.h"
-#include "platform/window/desktop/screen_modes.h"
+#include "platform/display_modes/desktop/display_mode_ledger.h"
+#include "platform/display_modes/desktop/screen_modes.h"
 
 namespace {
 

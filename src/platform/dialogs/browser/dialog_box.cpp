@@ -4,7 +4,7 @@
 // the same commands the desktop's dialog sends; the controls' state is kept
 // here and shown by the form.
 
-#include "platform/window/dialog_box.h"
+#include "platform/dialogs/dialog_box.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/dialog_box.h"
+#include "platform/dialogs/dialog_box.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -16,10 +16,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dialogs/desktop/fixed_window_decoration.h"
+#include "platform/dialogs/desktop/fltk_display.h"
+#include "platform/display_modes/desktop/screen_modes.h"
 #include "platform/window/display_available.h"
-#include "platform/window/desktop/fixed_window_decoration.h"
-#include "platform/window/desktop/fltk_display.h"
-#include "platform/window/desktop/screen_modes.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/window/desktop/fixed_window_decoration.h"
+#include "platform/dialogs/desktop/fixed_window_decoration.h"
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>

@@ -1,11 +1,11 @@
-#include "platform/window/desktop/fltk_display.h"
+#include "platform/dialogs/desktop/fltk_display.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xft/Xft.h>
 
-#include "platform/window/desktop/fltk_options.h"
-#include "platform/window/desktop/screen_modes.h"
+#include "platform/dialogs/desktop/fltk_options.h"
+#include "platform/display_modes/desktop/screen_modes.h"
 
 namespace platform {
 

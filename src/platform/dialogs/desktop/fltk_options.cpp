@@ -1,4 +1,4 @@
-#include "platform/window/desktop/fltk_options.h"
+#include "platform/dialogs/desktop/fltk_options.h"
 
 #include <FL/Fl.H>
 

@@ -1,4 +1,4 @@
-#include "platform/window/desktop/message_box_window.h"
+#include "platform/dialogs/message_box_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/dialogs/desktop/fixed_window_decoration.h"
+#include "platform/dialogs/desktop/fltk_display.h"
+#include "platform/display_modes/desktop/screen_modes.h"
 #include "platform/window/display_available.h"
-#include "platform/window/desktop/fixed_window_decoration.h"
 #include "platform/window/shutdown_signals.h"
-#include "platform/window/desktop/fltk_display.h"
-#include "platform/window/desktop/screen_modes.h"
 
 namespace platform {
 namespace {

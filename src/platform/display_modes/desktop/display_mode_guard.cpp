@@ -1,4 +1,4 @@
-#include "platform/window/desktop/display_mode_guard.h"
+#include "platform/display_modes/desktop/display_mode_guard.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "platform/display_modes/desktop/display_watch.h"
 #include "platform/files/executable_folder.h"
-#include "platform/window/desktop/display_watch.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 // program set. A normal restore sends an empty record first, so the
 // watcher then leaves the screen alone. Platform layer only.
 
-#include "platform/window/desktop/display_mode_ledger.h"
+#include "platform/display_modes/desktop/display_mode_ledger.h"
 
 namespace platform {
 

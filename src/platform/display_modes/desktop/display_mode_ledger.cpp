@@ -1,10 +1,10 @@
-#include "platform/window/desktop/display_mode_ledger.h"
+#include "platform/display_modes/desktop/display_mode_ledger.h"
 
 #include <X11/Xatom.h>
 
 #include <vector>
 
-#include "platform/window/desktop/x_property.h"
+#include "platform/display_modes/desktop/x_property.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 // copy restores only while the screen still shows the mode it set itself: a
 // mode someone else set since is left alone. Platform layer only.
 
-#include "platform/window/desktop/screen_modes.h"
+#include "platform/display_modes/desktop/screen_modes.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/window/desktop/display_watch.h"
+#include "platform/display_modes/desktop/display_watch.h"
 
 #include <unistd.h>
 
 #include <csignal>
 
-#include "platform/window/desktop/display_mode_ledger.h"
+#include "platform/display_modes/desktop/display_mode_ledger.h"
 
 namespace platform {
 namespace {

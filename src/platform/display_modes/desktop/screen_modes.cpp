@@ -1,4 +1,4 @@
-#include "platform/window/desktop/screen_modes.h"
+#include "platform/display_modes/desktop/screen_modes.h"
 
 #include <X11/extensions/Xrandr.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/desktop/wm_fullscreen.h"
+#include "platform/display_modes/desktop/wm_fullscreen.h"
 
 #include <SDL.h>
 #include <X11/Xatom.h>
@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/display_modes/desktop/x_property.h"
+#include "platform/window/desktop/x_connection.h"
 #include "platform/window/key_codes.h"
 #include "platform/window/message_queue.h"
-#include "platform/window/desktop/x_connection.h"
-#include "platform/window/desktop/x_property.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window/desktop/x_property.h"
+#include "platform/display_modes/desktop/x_property.h"
 
 namespace platform {
 
