@@ -47,7 +47,7 @@ void MarkWindowsFullscreen(bool on) {
 // Plain X: a window manager that offers fullscreen is asked for it, on the
 // output whose mode is ours, so that the window covers that output above
 // panels and docks. Without one, the caller's borderless window at the
-// origin is placed on the output (window.cpp).
+// origin is placed on the output (window/desktop/window.cpp).
 void EnterPlainXFullscreen(Display* display) {
   MarkWindowsFullscreen(true);
   OutputArea area;
@@ -102,9 +102,9 @@ DisplayChange ChangeEmulatedMode(ScreenMode wanted) {
 // The mode is changed with XRandR on the primary output (keeping its place
 // and turn), and a window manager that offers fullscreen is asked to make
 // the window cover that output; without one the caller's borderless window
-// at the origin is placed there (window.cpp). The colour depth is the
-// display's own: X does not change it. On Xwayland the mode is only
-// emulated for our window, and only a window the compositor makes
+// at the origin is placed there (window/desktop/window.cpp). The colour
+// depth is the display's own: X does not change it. On Xwayland the mode
+// is only emulated for our window, and only a window the compositor makes
 // fullscreen is scaled to the output: there SDL asks the window manager.
 DisplayChange ChangeFaceDisplayMode(const DisplayModeRequest& request) {
   if (!EnsureVideo()) return DisplayChange::Refused;
