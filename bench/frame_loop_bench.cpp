@@ -16,9 +16,9 @@
 
 #include "frame/entry_point.h"
 #include "frame/gl_window.h"
+#include "platform/window/desktop/swap_interval.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
-#include "platform/window/swap_interval.h"
 #include "spread.h"
 
 namespace {

@@ -21,8 +21,8 @@
 
 #include "demo/outline_font.h"
 #include "platform/glyphs/font_lookup.h"
-#include "platform/window/offscreen_gl.h"
 #include "platform/glyphs/windows_1252.h"
+#include "platform/window/desktop/offscreen_gl.h"
 
 namespace {
 

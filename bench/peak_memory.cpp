@@ -25,7 +25,7 @@
 #include "frame/display_settings.h"
 #include "frame/entry_point.h"
 #include "platform/sound/recording_music_player.h"
-#include "platform/window/swap_interval.h"
+#include "platform/window/desktop/swap_interval.h"
 
 namespace {
 

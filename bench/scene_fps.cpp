@@ -27,11 +27,11 @@
 
 #include "demo/cube_demo.h"
 #include "frame/display_settings.h"
+#include "platform/sound/recording_music_player.h"
+#include "platform/window/desktop/swap_interval.h"
 #include "platform/window/gl_context.h"
 #include "platform/window/message_queue.h"
-#include "platform/sound/recording_music_player.h"
 #include "platform/window/scripted_services.h"
-#include "platform/window/swap_interval.h"
 #include "platform/window/window.h"
 #include "processor_time.h"
 #include "spread.h"

@@ -10,14 +10,9 @@ set(ROZEVA_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "the static site's fol
 set(ROZEVA_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-BoldOblique.ttf" CACHE
     FILEPATH "the face the page ships for the demo's text")
 
-file(GLOB_RECURSE BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER BROWSER_SOURCES EXCLUDE REGEX ".*/src/platform/[a-z_]+/desktop/.*")
-list(FILTER BROWSER_SOURCES EXCLUDE REGEX ".*/src/(capture|display_watch)/.*")
-list(FILTER BROWSER_SOURCES EXCLUDE REGEX ".*/src/main\\.cpp$")
-# The calls go straight to the layer under their real names.
-list(FILTER BROWSER_SOURCES EXCLUDE REGEX ".*/src/gl/gl_calls\\.cpp$")
-
-add_executable(rozeva ${BROWSER_SOURCES})
+# The browser's sources (src/sources.cmake): each platform folder's browser
+# face, the page's program, and the GL calls straight to the layer.
+add_executable(rozeva ${ROZEVA_BROWSER_SOURCES})
 target_include_directories(rozeva PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(rozeva SYSTEM PRIVATE ${ROZEVA_WEB_DEPS}/include ${ROZEVA_WEB_DEPS}/include/freetype2)
 target_compile_definitions(rozeva PRIVATE ROZEVA_GL_DIRECT ROZEVA_VERSION="${PROJECT_VERSION}")

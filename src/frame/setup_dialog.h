@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "frame/display_settings.h"
-#include "platform/window/dialog_box.h"
+#include "platform/dialogs/dialog_box.h"
 
 constexpr int kSetupDialogId = 101;
 constexpr int kId640x480 = 1001;

@@ -15,7 +15,7 @@
 #include "demo/outline_font.h"
 #include "platform/glyphs/font_lookup.h"
 #include "platform/glyphs/glyph_outlines.h"
-#include "platform/window/offscreen_gl.h"
+#include "platform/window/desktop/offscreen_gl.h"
 #include "support/gl_feedback.h"
 
 namespace {

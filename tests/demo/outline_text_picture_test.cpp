@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "demo/outline_font.h"
-#include "platform/window/offscreen_gl.h"
+#include "platform/window/desktop/offscreen_gl.h"
 
 namespace {
 

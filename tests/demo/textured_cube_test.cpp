@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "demo/textured_cube.h"
-#include "platform/window/offscreen_gl.h"
+#include "platform/window/desktop/offscreen_gl.h"
 #include "platform/window/scripted_services.h"
 #include "support/bitmap_bytes.h"
 

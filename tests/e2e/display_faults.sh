@@ -7,12 +7,7 @@
 # window manager (openbox), the others on a bare X server.
 set -uo pipefail
 
-cd "$ROZEVA_SOURCE_DIR/assets"; export SDL_AUDIODRIVER=dummy
-export caption_pattern='^Ro Zeva : \(640x480x16\) fps=[0-9]+\.[0-9]{2}$'
-export shots="$ROZEVA_BINARY_DIR/e2e-shots"
-source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
-mkdir -p "$shots"
-failures=0
+source "$ROZEVA_SOURCE_DIR/tests/e2e/support/prologue.sh"
 
 # One row on a fresh X server. The server picks its own free display number
 # (-displayfd), so parallel runs never collide; -noreset keeps the added

@@ -19,13 +19,8 @@
 #   _tmp                     | folder under /tmp                       | folder in its place
 set -uo pipefail
 
-source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
+source "$ROZEVA_SOURCE_DIR/tests/e2e/support/prologue.sh"
 source "$ROZEVA_SOURCE_DIR/tests/e2e/support/wayland_session.sh"
-cd "$ROZEVA_SOURCE_DIR/assets"; export SDL_AUDIODRIVER=dummy
-export caption_pattern='^Ro Zeva : \(640x480x16\) fps=[0-9]+\.[0-9]{2}$'
-export shots="$ROZEVA_BINARY_DIR/e2e-shots"
-mkdir -p "$shots"
-failures=0
 
 # The screenshot $1 shows the demo's black at the corners and the middles
 # of the edges of the output: its picture covers the output.

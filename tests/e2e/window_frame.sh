@@ -7,10 +7,7 @@
 # tested by display_faults.sh.
 set -uo pipefail
 
-source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
-cd "$ROZEVA_SOURCE_DIR/assets"; export SDL_AUDIODRIVER=dummy
-export caption_pattern='^Ro Zeva : \(640x480x16\) fps=[0-9]+\.[0-9]{2}$'
-failures=0
+source "$ROZEVA_SOURCE_DIR/tests/e2e/support/prologue.sh"
 
 # One scenario on a fresh X server of the given screen.
 on_screen() {

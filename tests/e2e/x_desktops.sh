@@ -9,12 +9,7 @@
 # that every output is back as it was on the way out.
 set -uo pipefail
 
-cd "$ROZEVA_SOURCE_DIR/assets"; export SDL_AUDIODRIVER=dummy
-export caption_pattern='^Ro Zeva : \(640x480x16\) fps=[0-9]+\.[0-9]{2}$'
-export shots="$ROZEVA_BINARY_DIR/e2e-shots"
-source "$ROZEVA_SOURCE_DIR/tests/e2e/support/x_session.sh"
-mkdir -p "$shots"
-failures=0
+source "$ROZEVA_SOURCE_DIR/tests/e2e/support/prologue.sh"
 scratch=$(mktemp -d); trap 'rm -rf "$scratch"' EXIT
 
 # A panel with a task list and a clock at the bottom. tint2's own default

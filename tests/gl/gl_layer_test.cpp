@@ -15,8 +15,8 @@
 #include "frame/renderer_start.h"
 #include "gl/layer.h"
 #include "gl/mipmap_chain.h"
+#include "platform/window/desktop/offscreen_gl.h"
 #include "platform/window/gl_context.h"
-#include "platform/window/offscreen_gl.h"
 
 namespace {
 

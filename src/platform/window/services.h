@@ -59,7 +59,8 @@ class Services {
   // that mode.
   virtual DisplayChange ChangeDisplayMode(const DisplayModeRequest& request) = 0;
   // Back to the desktop's own mode; nothing happens when it was not changed,
-  // or when someone else has changed it since (display_mode_ledger.h).
+  // or when someone else has changed it since
+  // (display_modes/desktop/display_mode_ledger.h).
   virtual void RestoreDisplayMode() = 0;
   // The size of the screen's current mode: the desktop's after a restore.
   virtual DisplaySize DesktopSize() = 0;
@@ -89,7 +90,7 @@ MessageAnswer ShowMessage(WindowId owner, const std::string& text, const std::st
 // every way out: a normal return from main, exit() after a fatal error, the
 // signals that would end the program (which close the windows the ordinary
 // way, see shutdown_signals.h), and with the real services also a death no
-// code of ours sees (display_mode_guard.h).
+// code of ours sees (display_modes/desktop/display_mode_guard.h).
 DisplayChange ChangeDisplayMode(int width, int height, int bitsPerPixel);
 void RestoreDisplayMode();
 bool DisplayModeChanged();

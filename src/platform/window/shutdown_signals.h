@@ -7,8 +7,9 @@
 // that is up ends at once so that the queue gets to it. A second signal
 // ends the program with the signal's own default action, for a program that
 // no longer answers; the display mode is then put back by the watcher
-// process (display_mode_guard.h). Signals the program was started with
-// ignored (nohup) or handled by someone else are left as they are.
+// process (display_modes/desktop/display_mode_guard.h). Signals the
+// program was started with ignored (nohup) or handled by someone else are
+// left as they are.
 
 namespace platform {
 

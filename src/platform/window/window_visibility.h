@@ -1,11 +1,5 @@
 #pragma once
-// Windows that draw for nobody to see (offline rendering) are taken off the
-// desktop once they have their OpenGL context.
-
-#include "platform/window/window.h"
-
-namespace platform {
-
-void HideWindow(Window* window);
-
-}  // namespace platform
+// The old name of desktop/window_visibility.h, which has no browser side. Only
+// src/capture/demo_stage.cpp still includes it by this name; this file goes
+// with that include.
+#include "platform/window/desktop/window_visibility.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/desktop/swap_interval.h"
 #include "platform/window/gl_context.h"
-#include "platform/window/swap_interval.h"
 #include "platform/window/window.h"
 
 // Every interval asked of SDL, in order: the program's calls bind to this

@@ -9,7 +9,8 @@
 
 #include <cstring>
 
-#include "platform/window/browser/page_window.h"
+#include "platform/display_modes/browser/display_mode_events.h"
+#include "platform/window/browser/window_internal.h"
 #include "platform/window/key_codes.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/services.h"

@@ -1,12 +1,14 @@
 // The page's window is its canvas: the client size is the canvas's size in
 // CSS pixels (drawn 1:1, whatever the device's pixel ratio), the caption is
-// the page's title, and fullscreen is the Fullscreen API's (page_services).
+// the page's title, and fullscreen is the Fullscreen API's
+// (display_modes/browser).
 
 #include <emscripten.h>
 
 #include <string>
 
-#include "platform/window/browser/page_window.h"
+#include "platform/window/browser/window_internal.h"
+#include "platform/window/keyboard_focus.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/window_classes.h"
@@ -32,6 +34,8 @@ EM_JS(void, ShowCanvasElement, (int shown), {
 EM_JS(void, SetPageTitle, (const char* text), { document.title = UTF8ToString(text); });
 
 EM_JS(void, FocusCanvasElement, (), { document.getElementById('canvas').focus(); });
+
+EM_JS(int, CanvasHasFocus, (), { return document.activeElement === document.getElementById('canvas') ? 1 : 0; });
 
 EM_JS(void, SetCanvasCursor, (int shown), {
   document.getElementById('canvas').style.cursor = shown ? 'auto' : 'none';
@@ -135,6 +139,8 @@ int ShowCursor(bool show) {
 }
 
 WindowId GetWindowId(Window* window) { return window != nullptr && window == page ? 1 : 0; }
+
+WindowId KeyboardFocusWindow() { return page != nullptr && CanvasHasFocus() ? 1 : 0; }
 
 bool IsWindowFullscreen(Window* window) {
   return window != nullptr && window == page && window->fullscreen;

@@ -3,14 +3,14 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "platform/display_modes/desktop/display_mode_events.h"
+#include "platform/display_modes/desktop/wm_fullscreen.h"
 #include "platform/window/desktop/sdl_key_map.h"
+#include "platform/window/desktop/window_internal.h"
+#include "platform/window/desktop/window_loss.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/services.h"
 #include "platform/window/shutdown_signals.h"
-#include "platform/window/desktop/window_internal.h"
-#include "platform/window/desktop/real_services.h"
-#include "platform/window/desktop/window_loss.h"
-#include "platform/window/desktop/wm_fullscreen.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/window/offscreen_gl.h"
+#include "platform/window/desktop/offscreen_gl.h"
 
 #include <SDL.h>
 
-#include "platform/window/gl_context.h"
 #include "platform/window/desktop/gl_api_attributes.h"
 #include "platform/window/desktop/shader_cache.h"
 #include "platform/window/desktop/window_internal.h"
+#include "platform/window/gl_context.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window/swap_interval.h"
+#include "platform/window/desktop/swap_interval.h"
 
 #include <SDL.h>
 

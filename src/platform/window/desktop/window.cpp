@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/display_modes/desktop/screen_modes.h"
 #include "platform/window/desktop/frame_extents.h"
-#include "platform/window/desktop/screen_modes.h"
 #include "platform/window/desktop/session_bus.h"
 #include "platform/window/desktop/shader_cache.h"
+#include "platform/window/desktop/window_internal.h"
+#include "platform/window/desktop/window_loss.h"
 #include "platform/window/desktop/x_connection.h"
 #include "platform/window/gl_context.h"
+#include "platform/window/keyboard_focus.h"
 #include "platform/window/posted_messages.h"
 #include "platform/window/shutdown_signals.h"
 #include "platform/window/window_classes.h"
-#include "platform/window/desktop/window_internal.h"
-#include "platform/window/desktop/window_loss.h"
 
 namespace platform {
 namespace {
@@ -260,6 +261,12 @@ int ShowCursor(bool show) {
 
 WindowId GetWindowId(Window* window) {
   return IsLiveWindow(window) && window->sdl != nullptr ? SDL_GetWindowID(window->sdl) : 0;
+}
+
+WindowId KeyboardFocusWindow() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
+  SDL_Window* focused = SDL_GetKeyboardFocus();
+  return focused != nullptr ? SDL_GetWindowID(focused) : 0;
 }
 
 bool IsWindowFullscreen(Window* window) { return IsLiveWindow(window) && window->fullscreen; }

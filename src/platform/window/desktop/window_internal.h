@@ -1,37 +1,28 @@
 #pragma once
-// Inside a platform window; for the platform layer's own files only.
+// Inside a desktop window: the fields both faces keep, its SDL window and
+// what X tells about it. For the platform layer's own files only.
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/window/window.h"
+#include "platform/window/window_fields.h"
 
 namespace platform {
 
-class Window {
+class Window : public WindowFields {
  public:
   SDL_Window* sdl = nullptr;
-  WindowProc procedure = nullptr;
-  std::string title;
-  WindowStyle style = WindowStyle::Overlapped;
-  int x = kDefaultPosition;
-  int y = kDefaultPosition;
   int outerWidth = 0;
   int outerHeight = 0;
-  // Client size last reported through a Size message, so that the same size
-  // is not reported twice.
-  int reportedWidth = -1;
-  int reportedHeight = -1;
-  int pixelFormat = 0;     // chosen format number, 0 for none
   bool formatFixed = false;
   int colorBits = 0;       // what the chosen format has
   int depthBits = 0;
-  bool fullscreen = false;
-  // Fullscreen through the window manager (wm_fullscreen.h): SDL places
-  // the window, SetWindowPos and SetWindowStyle only remember.
+  // Fullscreen through the window manager
+  // (display_modes/desktop/wm_fullscreen.h): SDL places the window,
+  // SetWindowPos and SetWindowStyle only remember.
   bool wmFullscreen = false;
   // Destroyed by another X client (window_loss.h); its close is posted once.
   bool lost = false;
@@ -39,7 +30,6 @@ class Window {
   // The desktop asked for a repaint (exposure). Like an invalid region, it
   // yields a Paint only when nothing else is waiting, Quit included.
   bool needsPaint = false;
-  std::uint64_t presented = 0;
 };
 
 // Every live window, oldest first.

@@ -1,4 +1,4 @@
-#include "platform/window/window_visibility.h"
+#include "platform/window/desktop/window_visibility.h"
 
 #include "platform/window/desktop/window_internal.h"
 
