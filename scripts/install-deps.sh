@@ -19,8 +19,9 @@ PACKAGES=(
   dbus-x11
   # tests: plain X desktops (window managers, a panel), two monitors (Xorg dummy), a turned one (Xephyr)
   xfwm4 icewm tint2 twm wmctrl xserver-xorg-core xserver-xorg-video-dummy xserver-xephyr
-  # tests of the browser build: headless Chromium driven by Selenium
-  chromium chromium-driver python3-selenium
+  # tests of the browser build: headless Chromium driven by Selenium; Firefox ESR in a
+  # window, read through its own WebDriver BiDi, playing into a sound server of the test's own
+  chromium chromium-driver python3-selenium firefox-esr python3-websocket pulseaudio pulseaudio-utils
   # the capture's video path (optional for users, tested here)
   ffmpeg
   # the Debian package (Depends from the binaries), checks of its desktop files, Debian's package checker

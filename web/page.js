@@ -12,10 +12,21 @@
   const SERVE_ADVICE = 'To play Ro Zeva, serve this folder, e.g. `make serve-web` or ' +
     '`python3 -m http.server`, and open the address it gives.';
 
+  // The text into the element, each command the viewer may type (between
+  // backticks in the text) shown as code.
+  function showText(element, text) {
+    element.replaceChildren(...text.split('`').map((part, index) => {
+      if (index % 2 === 0) return part;
+      const command = document.createElement('code');
+      command.textContent = part;
+      return command;
+    }));
+  }
+
   function fail(reason) {
     body.dataset.state = 'error';
     const error = document.getElementById('error');
-    error.textContent = reason;
+    showText(error, reason);
     error.hidden = false;
     document.getElementById('loading').hidden = true;
   }
