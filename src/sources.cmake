@@ -2,10 +2,12 @@
 # (CMakeLists.txt) and the browser build (web/browser_build.cmake). Every
 # build takes the shared sources and one face of the platform layer.
 
-# The demo, its frame, the bitmap loader and the OpenGL 1.1 layer.
+# The demo, its frame, the bitmap loader, the OpenGL 1.1 layer and the
+# frame stage the capture and the page draw on.
 file(GLOB_RECURSE ROZEVA_PROGRAM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/demo/*.cpp ${CMAKE_SOURCE_DIR}/src/frame/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/image/*.cpp ${CMAKE_SOURCE_DIR}/src/gl/*.cpp)
+  ${CMAKE_SOURCE_DIR}/src/image/*.cpp ${CMAKE_SOURCE_DIR}/src/gl/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/stage/*.cpp)
 # How the programs' GL calls reach a renderer: through gl_calls.cpp to
 # libGL or the layer as chosen at run time, or straight to the layer under
 # the real gl* names (ROZEVA_GL_DIRECT). A build takes one of the two.
