@@ -2,8 +2,9 @@
 # (CMakeLists.txt) and the browser build (web/browser_build.cmake). Every
 # build takes the shared sources and one face of the platform layer.
 
-# The demo, its frame, the bitmap loader, the OpenGL 1.1 layer and the
-# frame stage the capture and the page draw on.
+# The demo, its frame, the bitmap loader, the OpenGL 1.1 layer and the frame
+# stage the capture and the page draw on: code every build runs. A new folder
+# of such code under src/ joins this list.
 file(GLOB_RECURSE ROZEVA_PROGRAM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/demo/*.cpp ${CMAKE_SOURCE_DIR}/src/frame/*.cpp
   ${CMAKE_SOURCE_DIR}/src/image/*.cpp ${CMAKE_SOURCE_DIR}/src/gl/*.cpp
