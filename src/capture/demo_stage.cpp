@@ -2,8 +2,8 @@
 
 #include "capture/message_line.h"
 #include "demo/cube_demo.h"
-#include "platform/window/offscreen_gl.h"
-#include "platform/window/window_visibility.h"
+#include "platform/window/desktop/offscreen_gl.h"
+#include "platform/window/desktop/window_visibility.h"
 
 namespace capture {
 namespace {

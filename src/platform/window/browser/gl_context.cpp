@@ -9,7 +9,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
-#include "platform/window/browser/page_window.h"
+#include "platform/window/browser/window_internal.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window/desktop/gl_api_attributes.h"
-#include "platform/window/swap_interval.h"
+#include "platform/window/desktop/swap_interval.h"
 #include "platform/window/desktop/window_internal.h"
 
 namespace platform {
