@@ -1,6 +1,7 @@
 #pragma once
 // The layer's whole state, as one OpenGL 1.1 context holds it, kept on the
-// CPU until a draw needs it. Internal to src/gl.
+// CPU until a draw needs it, and what every call's file shares: the way
+// into a call, errors, the batch's draw. Internal to src/gl.
 
 #include <GL/gl.h>
 #include <GL/glu.h>
