@@ -132,21 +132,21 @@ bool ParseFramePageArguments(int argc, char** argv, FramePageRequest* request, s
 int RunFramePage(const FramePageRequest& request) {
   // Never taken down: the program exits once the frames are drawn, and the
   // demo's window must keep the last one on the canvas.
-  stage::FrameStage& stage = *new stage::FrameStage;
+  stage::FrameStage& frameStage = *new stage::FrameStage;
   std::string error;
-  if (!stage.MakeDemo(DisplaySettings{request.width, request.height, kColourBits, false}, &error)) {
+  if (!frameStage.MakeDemo(DisplaySettings{request.width, request.height, kColourBits, false}, &error)) {
     std::fprintf(stderr, "rozeva: no WebGL context\n");
     return 1;
   }
-  CubeDemo* demo = stage.demo();
+  CubeDemo* demo = frameStage.demo();
   demo->Resize(request.width, request.height);
   if (request.mode == FramePageMode::Frame) {
     // The warm-up frames leave behind the state some scenes inherit.
-    if (request.warmupFrames > 0 && !stage.WarmUp(stage::FrameClock{kWarmupFps}, request.warmupFrames)) {
+    if (request.warmupFrames > 0 && !frameStage.WarmUp(stage::FrameClock{kWarmupFps}, request.warmupFrames)) {
       std::fprintf(stderr, "rozeva: the music module cannot be loaded; the warm-up follows it\n");
       return 2;
     }
-    stage.Draw(request.order, request.tick, request.frameCount);
+    frameStage.Draw(request.order, request.tick, request.frameCount);
     Present(demo);
     SetTitle(demo, "frame ready");
     return 0;
@@ -159,7 +159,7 @@ int RunFramePage(const FramePageRequest& request) {
   for (;;) {
     const std::uint32_t now = platform::FaceServices().TickCount();
     if (now - startTick >= static_cast<std::uint32_t>(request.seconds * 1000.0)) break;
-    stage.DrawNext(request.order, request.tick + (now - startTick));
+    frameStage.DrawNext(request.order, request.tick + (now - startTick));
     Present(demo);
     ++frames;
   }

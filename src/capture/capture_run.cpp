@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using stage::FrameClock;
 using stage::MusicScore;
+using stage::ScoreFrames;
 
 constexpr char kDefaultVideo[] = "ro-zeva.mp4";
 constexpr char kVideoExtension[] = ".mp4";
@@ -199,7 +200,7 @@ int RunVideoCapture(const CaptureOptions& options, const std::string& bundledAss
   WavWriter sound;
   if (!sound.Open(wav.path().string(), stage.player().MixRate()))
     return Fail(kExitFailed, CannotWrite(wav.path(), errno));
-  const MusicScore score = stage::ScoreFrames(stage.player(), stage.module(), clock, first, limit, &sound);
+  const MusicScore score = ScoreFrames(stage.player(), stage.module(), clock, first, limit, &sound);
   if (!sound.Close()) return Fail(kExitFailed, CannotWrite(wav.path(), errno));
   if (platform::TakeShutdownSignal() != 0) return Fail(kExitFailed, Interrupted(0));
   const std::int64_t end = score.EndFrame();

@@ -21,6 +21,9 @@ struct openmpt_module;
 
 namespace platform {
 
+// The rates a player accepts for the mixer, 8 to 192 kHz.
+constexpr bool MixRateSupported(int hz) { return hz >= 8000 && hz <= 192000; }
+
 // The order changes found in one mixed buffer, in frame order.
 struct MixedOrderChanges {
   static constexpr std::size_t kMax = 16;

@@ -3,16 +3,10 @@
 #include <algorithm>
 
 namespace platform {
-namespace {
-
-constexpr int kLowestMixRateHz = 8000;
-constexpr int kHighestMixRateHz = 192000;
-
-}  // namespace
 
 bool OfflineMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned /*flags*/) {
   if (initialised_) return true;
-  if (mixRate < kLowestMixRateHz || mixRate > kHighestMixRateHz) return false;
+  if (!MixRateSupported(mixRate)) return false;
   mixRate_ = mixRate;
   initialised_ = true;
   return true;

@@ -11,8 +11,6 @@
 namespace platform {
 namespace {
 
-constexpr int kLowestMixRateHz = 8000;
-constexpr int kHighestMixRateHz = 192000;
 // About 93 ms at 44.1 kHz. The node is served by the page's main thread,
 // which also draws; a shorter block underruns while a frame is drawn.
 // The scenes do not lag by it: each block's playback time is known.
@@ -30,7 +28,7 @@ WebAudioMusicPlayer::~WebAudioMusicPlayer() { Close(); }
 
 bool WebAudioMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned /*flags*/) {
   if (initialised_) return true;
-  if (mixRate < kLowestMixRateHz || mixRate > kHighestMixRateHz) return false;
+  if (!MixRateSupported(mixRate)) return false;
   // The context waits for PlaySong: a browser lets it sound only after the
   // viewer has clicked on the page.
   requestedMixRate_ = mixRate;

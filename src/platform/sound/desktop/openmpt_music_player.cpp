@@ -16,8 +16,6 @@ namespace platform {
 namespace {
 
 constexpr int kChannels = 2;
-constexpr int kLowestMixRateHz = 8000;
-constexpr int kHighestMixRateHz = 192000;
 // About 23 ms at 44.1 kHz: short enough for the scenes to follow the sound
 // closely, long enough not to underrun on a busy machine.
 constexpr int kDeviceBufferFrames = 1024;
@@ -38,7 +36,7 @@ OpenMptMusicPlayer::~OpenMptMusicPlayer() { Close(); }
 
 bool OpenMptMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned flags) {
   if (output_ != Output::None || opener_.joinable()) return true;
-  if (mixRate < kLowestMixRateHz || mixRate > kHighestMixRateHz) return false;
+  if (!MixRateSupported(mixRate)) return false;
   if ((flags & kPullOutput) != 0) {
     SetOutput(Output::Pull, mixRate, 0, 0);
     return true;
