@@ -52,19 +52,19 @@ def main(site_dir, short_module, count):
 
 
 def content_stacks(firefox, folder, number):
-    """Every thread's stack of Firefox's page processes, into a file."""
+    """Every thread's stack of Firefox's processes (the browser's own,
+    which serves WebDriver BiDi and the window, and each child), into a
+    file."""
     children = subprocess.run(["pgrep", "-P", str(firefox.process.pid)], capture_output=True,
                               text=True).stdout.split()
     path = os.path.join(folder, f"firefox-hung-{number}.txt")
     with open(path, "w") as out:
-        for pid in children:
+        for pid in [str(firefox.process.pid)] + children:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 command = f.read().replace(b"\0", b" ").decode(errors="replace")
-            if "-isForBrowser" not in command:
-                continue
-            out.write(f"=== {pid}: {command[:200]}\n")
+            out.write(f"=== {pid}: {command[:300]}\n")
             out.flush()
-            subprocess.run(["gdb", "-batch", "-p", pid, "-ex", "thread apply all bt 30"], stdout=out,
+            subprocess.run(["gdb", "-batch", "-p", pid, "-ex", "thread apply all bt 25"], stdout=out,
                            stderr=subprocess.DEVNULL, timeout=300)
     return path
 
