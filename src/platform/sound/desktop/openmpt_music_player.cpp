@@ -6,6 +6,7 @@
 #include "platform/sound/desktop/process_continued.h"
 #include "platform/sound/desktop/silent_output_pace.h"
 #include "platform/sound/output_lag.h"
+#include "platform/window/desktop/session_bus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +44,9 @@ bool OpenMptMusicPlayer::Init(int mixRate, int /*maxSoftwareChannels*/, unsigned
   }
   if ((flags & kTimerOutput) != 0) return OpenTimerOutput(mixRate);
   offsetMs_ = AudioOffsetMsFromEnvironment();
+  // SDL's audio start may ask the session bus too; set here, on the
+  // caller's thread, before any other thread reads the environment.
+  KeepToTheDesktopsSessionBus();
   // Off the caller's thread, which has a first frame to show; the timer
   // output at the latest, so there will be an output.
   opener_ = std::thread([this, mixRate] { OpenOutput(mixRate); });

@@ -11,7 +11,8 @@ namespace platform {
 
 // Where neither the variable nor the user's bus names a session bus, sets
 // the variable to an address libdbus refuses at once, so that nothing is
-// autolaunched. Call before SDL starts its video.
+// autolaunched (a fork that, in a process with threads, may never return).
+// Call before SDL starts its video or its audio.
 void KeepToTheDesktopsSessionBus();
 
 }  // namespace platform
