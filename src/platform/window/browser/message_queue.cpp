@@ -89,14 +89,7 @@ int GetMessage(Message* message) {
     Message next;
     if (Next(&next, true)) {
       *message = next;
-      if (next.id != MessageId::Quit) return 1;
-      // The program ends after Quit. The rest of it runs from a timer of the
-      // page's, whose callbacks emscripten guards, so that exit()'s throw
-      // ends there quietly: resumed from a promise (a frame's wait), it would
-      // be a rejection nobody handles, which Firefox reports on its console
-      // even when the page prevents its default.
-      emscripten_sleep(0);
-      return 0;
+      return next.id == MessageId::Quit ? 0 : 1;
     }
     // Keys arrive only while the page has control.
     emscripten_sleep(kIdleWaitMs);
