@@ -40,11 +40,15 @@ test-fuzz: deps
 # The browser build: its libraries give the desktop's music and glyphs, and
 # in headless Chromium it plays to its end with a short module (a missing
 # texture, the keys, playing again) and draws every scene's picture as
-# rozeva-capture does. Debian's own python3 has Selenium.
+# rozeva-capture does; in Firefox ESR, in a window on an X server of the
+# test's own, it plays with its music heard from a sound server of the
+# test's own, and starts again and again. Debian's own python3 has Selenium
+# and websocket.
 test-web: build web
 	bash tests/web/deps_match_native.sh $(WEB_BUILD)
 	$(BUILD)/make_short_module $(WEB_BUILD)/short.it
 	/usr/bin/python3 tests/web/play_in_browser.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
+	/usr/bin/python3 tests/web/play_in_firefox.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
 	/usr/bin/python3 tests/web/same_pictures.py $(WEB_BUILD)/site $(BUILD)/rozeva-capture
 
 # The suite as CI runs it: in a fresh Debian 12 root, then a fresh Debian 13

@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from demo_checks import copy_site  # noqa: E402
@@ -52,21 +53,35 @@ def main(site_dir, short_module, count):
 
 
 def content_stacks(firefox, folder, number):
-    """Every thread's stack of Firefox's page processes, into a file."""
-    children = subprocess.run(["pgrep", "-P", str(firefox.process.pid)], capture_output=True,
-                              text=True).stdout.split()
+    """Every thread's stack of Firefox's processes (the browser's own,
+    which serves WebDriver BiDi and the window, and all below it), into a
+    file."""
+    # The page processes are children of Firefox's fork server, itself a
+    # child of the browser's.
+    pids, index = [str(firefox.process.pid)], 0
+    while index < len(pids):
+        pids += subprocess.run(["pgrep", "-P", pids[index]], capture_output=True, text=True).stdout.split()
+        index += 1
     path = os.path.join(folder, f"firefox-hung-{number}.txt")
+    # Spinning or asleep: each process's processor time over 2 s.
+    before = {pid: processor_ticks(pid) for pid in pids}
+    time.sleep(2)
     with open(path, "w") as out:
-        for pid in children:
+        for pid in pids:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 command = f.read().replace(b"\0", b" ").decode(errors="replace")
-            if "-isForBrowser" not in command:
-                continue
-            out.write(f"=== {pid}: {command[:200]}\n")
+            out.write(f"=== {pid}: {processor_ticks(pid) - before[pid]} ticks in 2 s: {command[:300]}\n")
             out.flush()
-            subprocess.run(["gdb", "-batch", "-p", pid, "-ex", "thread apply all bt 30"], stdout=out,
+            subprocess.run(["gdb", "-batch", "-p", pid, "-ex", "thread apply all bt 25"], stdout=out,
                            stderr=subprocess.DEVNULL, timeout=300)
     return path
+
+
+def processor_ticks(pid):
+    """The process's user and system time so far, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
 
 
 if __name__ == "__main__":

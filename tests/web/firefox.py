@@ -279,10 +279,14 @@ class Firefox(PageMarkers):
                     Math.round(mozInnerScreenY + r.top + r.height / 2)];""", selector)
 
     def activate(self):
-        """Gives Firefox's window the keyboard, and waits until the page
-        has the focus: Firefox grants fullscreen only to a focused page."""
+        """Gives Firefox's window the keyboard and the page the focus (after
+        a navigation the address bar may hold it): Firefox grants
+        fullscreen only to a focused page."""
         self.display.xdotool("windowactivate", "--sync", self.window)
-        self.wait_for("the page to have the focus", lambda: self.js("return document.hasFocus()"), timeout=10)
+        if not self.js("return document.hasFocus()"):
+            corner = self.js("return [mozInnerScreenX + 2, mozInnerScreenY + 2]")
+            self.display.xdotool("mousemove", str(corner[0]), str(corner[1]), "click", "1")
+            self.wait_for("the page to have the focus", lambda: self.js("return document.hasFocus()"), timeout=10)
 
     def click(self, selector):
         point = self.screen_point(selector)

@@ -92,7 +92,6 @@ def play_once(firefox, server, sink, sample=False):
         firefox.js(INSTALL_SAMPLER)
     okay_mark = sink.mark()
     firefox.click("#setup-ok")
-    firefox.wait_state("playing", "ended")
     last_frames, still_since = -1, time.monotonic()
     firefox.script_timeout = HUNG_AFTER_S
     try:

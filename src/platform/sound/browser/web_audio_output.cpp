@@ -18,6 +18,12 @@ EM_JS(int, rozeva_web_audio_start, (int sampleRate, int blockFrames, int startTi
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) return 0;
   const audio = Module.rozevaAudio || (Module.rozevaAudio = {context : null, node : null, starts : 0});
+  /* Firefox answers getOutputTimestamp() and outputLatency by asking the
+     device for its latency while it holds the audio graph's lock (until it
+     has a figure); an audio callback in flight then waits for that lock
+     and the device for the callback, and the page hangs for good (about one
+     start in 50). There the graph's clock less its base latency is used. */
+  audio.outputClockSafe = navigator.userAgent.indexOf("Firefox/") < 0;
   if (!audio.context) {
     try {
       audio.context = new AudioContextClass({sampleRate : sampleRate});
@@ -78,11 +84,13 @@ EM_JS(void, rozeva_web_audio_close, (), {
 // heard. getOutputTimestamp() pairs the context time of the frame at the
 // output with the performance.now() of that moment, so the frame heard now
 // is its contextTime plus the performance time since. Before the output has
-// reported (performanceTime 0), the graph's clock less its latencies.
+// reported (performanceTime 0), the graph's clock less its latencies; in
+// Firefox always the graph's clock less its base latency (see above).
 EM_JS(double, rozeva_web_audio_heard_seconds, (), {
   const audio = Module.rozevaAudio;
   if (!audio || !audio.context) return 0;
   const context = audio.context;
+  if (!audio.outputClockSafe) return context.currentTime - (context.baseLatency || 0);
   if (context.getOutputTimestamp) {
     const stamp = context.getOutputTimestamp();
     if (stamp.performanceTime > 0) return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
