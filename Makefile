@@ -50,6 +50,7 @@ test-web: build web
 	/usr/bin/python3 tests/web/play_in_browser.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
 	/usr/bin/python3 tests/web/play_in_firefox.py $(WEB_BUILD)/site $(WEB_BUILD)/short.it
 	/usr/bin/python3 tests/web/same_pictures.py $(WEB_BUILD)/site $(BUILD)/rozeva-capture
+	/usr/bin/python3 tests/web/firefox_pictures.py $(WEB_BUILD)/site $(BUILD)/rozeva-capture
 
 # The suite as CI runs it: in a fresh Debian 12 root, then a fresh Debian 13
 # one, each followed by its package installed alone in another fresh root.

@@ -100,7 +100,7 @@ class Browser(PageMarkers):
             out.write(self.driver.get_screenshot_as_png())
         return path
 
-    def screenshot_image(self):
+    def viewport_image(self):
         from PIL import Image
         return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
 

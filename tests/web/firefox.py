@@ -9,6 +9,8 @@ viewer's own, so the audio context and fullscreen may start from them.
 Offers the page's markers (page_markers) to the tests and benchmarks.
 Needs firefox-esr, python3-websocket, xvfb, openbox, xdotool, imagemagick.
 """
+import base64
+import io
 import json
 import os
 import re
@@ -65,6 +67,16 @@ PREFS = {
     "webgl.force-enabled": True,
     "media.autoplay.blocking_policy": 0,
 }
+
+
+# What Firefox's console may say that is not the page's fault.
+CONSOLE_NOISE = ("WebGL warning", "Autoplay", "was loaded even though its MIME type")
+
+
+def console_faults(lines):
+    """The errors and warnings among console lines, less Firefox's noise."""
+    return [line for line in lines if line.split(" ", 1)[0] in ("error", "warn")
+            and not any(noise in line for noise in CONSOLE_NOISE)]
 
 
 class Display:
@@ -312,6 +324,13 @@ class Firefox(PageMarkers):
     def screenshot(self, path):
         """The whole screen (the page may be fullscreen) as a PNG file."""
         return self.display.screenshot(path)
+
+    def viewport_image(self):
+        """The page's viewport, as WebDriver BiDi draws it, as an RGB PIL
+        image (needs python3-pil)."""
+        from PIL import Image
+        shot = self.command("browsingContext.captureScreenshot", {"context": self.context, "origin": "viewport"})
+        return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
 
     def read_console(self):
         """Console lines (and uncaught errors) since the last call (all of

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_checks import (FULLSCREEN, INSTALL_SAMPLER, LAST_ORDER, VIEWPORT, Cases,  # noqa: E402
                          check_missing_texture_box, check_setup_dialog_texts, copy_site, copy_site_without,
                          desktop_texture_names, fail_with_evidence, follows_heard_order, frames_still_coming)
-from firefox import BidiError, Display, Firefox  # noqa: E402
+from firefox import BidiError, Display, Firefox, console_faults  # noqa: E402
 from page_markers import MARKER_TIMEOUT_S  # noqa: E402
 from site_server import Site, shots_folder  # noqa: E402
 from sound_sink import SoundSink  # noqa: E402
@@ -52,15 +52,6 @@ NOTE_AUDIO_STARTS = """() => {
     return started;
   };
 }"""
-
-# What Firefox's console may say that is not the page's fault.
-CONSOLE_NOISE = ("WebGL warning", "Autoplay", "was loaded even though its MIME type")
-
-
-def console_faults(lines):
-    return [line for line in lines if line.split(" ", 1)[0] in ("error", "warn")
-            and not any(noise in line for noise in CONSOLE_NOISE)]
-
 
 def audio_start_ms(firefox):
     """How long the page's audio context took to start, in ms, or None."""
