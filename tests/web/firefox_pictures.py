@@ -31,13 +31,12 @@ def main(site_dir, capture):
     with Site(site_dir) as server, Display(SCREEN) as display, Firefox(display) as firefox:
         print(f"{WIDTH}x{HEIGHT}, native rozeva-capture against the page in Firefox {firefox.version}")
         failures = compare_frames(firefox, server.url, site_dir, capture, CASES, shots, keep=1)
-        # Shown, not judged: a frame page ends by exit(), whose status
-        # Firefox logs as an uncaught exception though the page handles it.
+        # Each frame page ends by exit(): it must end as quietly as the demo.
         faults = console_faults(firefox.read_console())
         if faults:
             print("console errors:\n  " + "\n  ".join(
                 f"{faults.count(line)} x {line}" for line in dict.fromkeys(faults)))
-    return report(failures, CASES, shots)
+    return report(failures, CASES, shots) or (1 if faults else 0)
 
 
 if __name__ == "__main__":
