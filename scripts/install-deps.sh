@@ -30,9 +30,22 @@ PACKAGES=(
   libstb-dev libftgl-dev
 )
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# A PipeWire desktop's pipewire-audio conflicts with PulseAudio's server:
+# apt would remove the desktop's sound to put it in. There the tests' own
+# PulseAudio server is left out (the Firefox test that listens to it is
+# then skipped), and nothing already installed is ever removed (--no-remove).
+leave_out=
+if installed pipewire-audio; then
+  leave_out=pulseaudio
+  echo "pulseaudio left out: this desktop's pipewire-audio conflicts with it (the Firefox sound test is skipped)"
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ "$p" = "$leave_out" ] && continue
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -40,4 +53,4 @@ SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 echo "installing: ${missing[*]}"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"
